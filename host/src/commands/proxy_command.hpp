@@ -1,0 +1,10 @@
+#pragma once
+
+#include "dispatch/command_answer.hpp"
+#include "dispatch/command_args.hpp"
+
+namespace lumen::commands {
+
+CommandAnswer api_proxy_command(const CommandArgs& args);
+
+}  // namespace lumen::commands

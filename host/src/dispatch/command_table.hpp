@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "dispatch/command_answer.hpp"
+#include "dispatch/command_args.hpp"
+
+namespace lumen {
+
+// Where a command runs: on the main thread inside the dispatcher, or on the worker pool.
+enum class CommandThread { Main, Worker };
+
+// Takes the command's arguments (in its documented order) and runs its body.
+using CommandAdapter = CommandAnswer (*)(const CommandArgs& args);
+
+struct CommandSpec {
+  std::string_view name;
+  CommandThread thread;
+  CommandAdapter run;
+};
+
+// The host's twenty commands.
+std::span<const CommandSpec> command_table();
+
+// Exact, case-sensitive lookup; nullptr for a name that is not a host command.
+const CommandSpec* find_command(std::string_view name);
+
+}  // namespace lumen

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dispatch/command_answer.hpp"
+#include "dispatch/command_args.hpp"
+#include "dispatch/command_table.hpp"
+
+namespace lumen {
+
+// Settles one pending call of the page; called exactly once per call.
+using ReplyFn = std::function<void(CommandAnswer)>;
+
+// Runs a job on the worker pool; the job posts its own reply.
+using WorkerPost = std::function<void(std::function<void()>)>;
+
+// Runs one command to its answer on the calling thread: takes the arguments,
+// then runs the body. A refused argument answers the refusal text; the body does not run.
+CommandAnswer run_command(const CommandSpec& spec, const CommandPayload& payload);
+
+// The host's one command handler. Answers false for a name outside the twenty
+// (the transport then refuses with not_found_text). Main-thread commands are
+// answered before it returns; worker commands are posted and answered later.
+bool dispatch_command(std::string_view name, CommandPayload payload, ReplyFn reply, const WorkerPost& post);
+
+std::string not_found_text(std::string_view name);
+
+}  // namespace lumen

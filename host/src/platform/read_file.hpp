@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "dispatch/result.hpp"
+
+namespace lumen::platform {
+
+// Whole file as bytes; the error is the os error text ("Is a directory (os error 21)").
+Result<std::string> read_whole_file(const std::string& path);
+
+// True when something (file, folder, link target) exists at path.
+bool path_exists(const std::string& path);
+
+}  // namespace lumen::platform

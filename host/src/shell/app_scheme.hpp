@@ -1,0 +1,19 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "app_context.hpp"
+
+namespace lumen::shell {
+
+constexpr const char* kAppScheme = "app";
+constexpr const char* kAppOrigin = "app://localhost";
+
+// Serves the embedded assets under app://localhost; the scheme is secure and
+// CORS-enabled so WebKit treats the page as a normal secure origin.
+void register_app_scheme(WebKitWebContext* context, const AppContext& app);
+
+// True for app://localhost/... addresses.
+bool is_app_uri(const char* uri);
+
+}  // namespace lumen::shell

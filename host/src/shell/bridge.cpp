@@ -1,0 +1,145 @@
+#include "shell/bridge.hpp"
+
+#include <thread>
+
+#include "capability.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "shell/page_scripts.hpp"
+
+namespace lumen::shell {
+
+namespace {
+
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+// Holds the page's pending reply and its script context until the answer is ready.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+};
+
+JSCValue* answer_value(JSCContext* context, const CommandAnswer& answer) {
+  if (answer.kind == CommandAnswer::Kind::Bytes) {
+    auto* keep = new std::shared_ptr<std::vector<std::uint8_t>>(answer.bytes);
+    auto& data = **keep;
+    JSCValue* buffer = jsc_value_new_array_buffer(
+        context, data.empty() ? nullptr : data.data(), data.size(),
+        [](gpointer kept) { delete static_cast<std::shared_ptr<std::vector<std::uint8_t>>*>(kept); }, keep);
+    JSCValue* typed = jsc_value_new_typed_array_with_buffer(buffer, JSC_TYPED_ARRAY_UINT8, 0, -1);
+    g_object_unref(buffer);
+    return typed;
+  }
+  return jsc_value_new_from_json(context, answer.text.c_str());
+}
+
+// Sends {ok, value} or {ok: false, error}; the page's bridge turns it into resolve or reject.
+void settle(const std::shared_ptr<PendingReply>& pending, const CommandAnswer& answer) {
+  JSCContext* context = pending->context;
+  JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
+  JSCValue* ok = jsc_value_new_boolean(context, !answer.is_error());
+  jsc_value_object_set_property(envelope, "ok", ok);
+  g_object_unref(ok);
+  if (answer.is_error()) {
+    JSCValue* text = jsc_value_new_string(context, answer.text.c_str());
+    jsc_value_object_set_property(envelope, "error", text);
+    g_object_unref(text);
+  } else {
+    JSCValue* value = answer_value(context, answer);
+    if (value == nullptr) value = jsc_value_new_null(context);
+    jsc_value_object_set_property(envelope, "value", value);
+    g_object_unref(value);
+  }
+  webkit_script_message_reply_return_value(pending->reply, envelope);
+  g_object_unref(envelope);
+}
+
+PluginReply make_reply(std::shared_ptr<PendingReply> pending) {
+  return [pending](CommandAnswer answer) {
+    if (std::this_thread::get_id() == kMainThread) {
+      settle(pending, answer);
+    } else {
+      post_to_main([pending, answer = std::move(answer)]() { settle(pending, answer); });
+    }
+  };
+}
+
+nlohmann::json message_json(JSCValue* value) {
+  char* text = jsc_value_to_json(value, 0);
+  if (text == nullptr) return nullptr;
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  g_free(text);
+  return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+}
+
+}  // namespace
+
+Bridge::Bridge(const Capability& capability, std::vector<std::unique_ptr<Plugin>>& plugins, WorkerPool& workers,
+               std::string token, std::function<bool()> main_page_is_app_page)
+    : capability_(capability),
+      plugins_(plugins),
+      workers_(workers),
+      token_(std::move(token)),
+      main_page_is_app_page_(std::move(main_page_is_app_page)) {}
+
+void Bridge::attach(WebKitUserContentManager* manager) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandlerName, nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::lumenIpc", G_CALLBACK(on_message), this);
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self) {
+  static_cast<Bridge*>(self)->handle(value, reply);
+  return TRUE;
+}
+
+void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  PluginReply respond = make_reply(pending);
+
+  const nlohmann::json message = message_json(value);
+  const std::string command =
+      message.is_object() && message.contains("cmd") && message["cmd"].is_string() ? message["cmd"].get<std::string>()
+                                                                                     : std::string();
+  // Only the app page of the main window holds the token; frames, popups and
+  // pages of other origins can reach the handler but not the token.
+  const bool from_app_page = message.is_object() && message.contains("token") && message["token"].is_string() &&
+                             message["token"].get<std::string>() == token_ && main_page_is_app_page_();
+  if (!from_app_page || command.empty()) {
+    respond(CommandAnswer::error(not_allowed_text(command)));
+    return;
+  }
+
+  const bool is_bytes = message.value("bytes", false) == true;
+  nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json::object();
+
+  if (command.rfind("plugin:", 0) == 0) {
+    if (!capability_allows(capability_, command, "main", true)) {
+      respond(CommandAnswer::error(not_allowed_text(command)));
+      return;
+    }
+    const auto bar = command.find('|');
+    const std::string plugin_name = command.substr(7, bar == std::string::npos ? std::string::npos : bar - 7);
+    const std::string plugin_command = bar == std::string::npos ? std::string() : command.substr(bar + 1);
+    for (auto& plugin : plugins_) {
+      if (plugin->name() == plugin_name && plugin->handle(plugin_command, args, respond)) return;
+    }
+    respond(CommandAnswer::error(not_found_text(command)));
+    return;
+  }
+
+  CommandPayload payload{std::move(args), is_bytes};
+  const bool handled = dispatch_command(command, std::move(payload), respond,
+                                        [this](std::function<void()> job) { workers_.post(std::move(job)); });
+  if (!handled) respond(CommandAnswer::error(not_found_text(command)));
+}
+
+}  // namespace lumen::shell

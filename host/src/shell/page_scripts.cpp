@@ -1,0 +1,92 @@
+#include "shell/page_scripts.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace lumen::shell {
+
+namespace {
+
+// %TOKEN% and %PLATFORM% are replaced by JSON literals.
+constexpr const char* kBootstrap = R"JS((function () {
+  'use strict';
+  if (window.__LUMEN_IPC__) return;
+  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumenIpc;
+  if (!handler) return;
+  var post = handler.postMessage.bind(handler);
+  var token = %TOKEN%;
+  var callbacks = new Map();
+  var nextCallback = 1;
+
+  Object.defineProperty(window, '__LUMEN_PLATFORM__', { value: Object.freeze(%PLATFORM%), enumerable: false });
+
+  function invoke(command, args) {
+    var message;
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+      message = { token: token, cmd: String(command), bytes: true };
+    } else {
+      message = { token: token, cmd: String(command), args: args === undefined ? {} : args };
+    }
+    var sent;
+    try {
+      sent = post(message);
+    } catch (error) {
+      return Promise.reject(String(error && error.message || error));
+    }
+    return Promise.resolve(sent).then(
+      function (answer) {
+        if (answer && answer.ok === true) return answer.value;
+        throw answer && typeof answer.error === 'string' ? answer.error : 'invalid answer';
+      },
+      function (error) {
+        throw typeof error === 'string' ? error : String(error && error.message || error);
+      }
+    );
+  }
+
+  var ipc = Object.freeze({
+    invoke: invoke,
+    registerCallback: function (callback) {
+      var id = nextCallback++;
+      callbacks.set(id, callback);
+      return id;
+    },
+    unregisterCallback: function (id) { callbacks.delete(id); }
+  });
+  Object.defineProperty(window, '__LUMEN_IPC__', { value: ipc, enumerable: false });
+  // The host delivers events here.
+  Object.defineProperty(window, '__LUMEN_DELIVER__', {
+    value: function (id, payload) {
+      var callback = callbacks.get(id);
+      if (callback) callback(payload);
+    },
+    enumerable: false
+  });
+
+  // Notices and confirmations are the native dialogs.
+  window.alert = function (message) {
+    invoke('plugin:dialog|message', { message: message === undefined ? '' : String(message) }).catch(function () {});
+  };
+  window.confirm = function (message) {
+    return invoke('plugin:dialog|confirm', { message: message === undefined ? '' : String(message) });
+  };
+})();)JS";
+
+void replace(std::string& text, const std::string& marker, const std::string& value) {
+  const auto at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), value);
+}
+
+}  // namespace
+
+std::string page_bootstrap_script(const std::string& bridge_token, const PlatformRecord& platform) {
+  nlohmann::ordered_json record{{"os", platform.os},
+                                {"sep", platform.sep},
+                                {"defaultStorageBase", platform.default_storage_base},
+                                {"storageKey", platform.storage_key}};
+  std::string script = kBootstrap;
+  replace(script, "%TOKEN%", nlohmann::json(bridge_token).dump());
+  replace(script, "%PLATFORM%", record.dump());
+  return script;
+}
+
+}  // namespace lumen::shell

@@ -1,0 +1,26 @@
+import type { HostIpc } from './host-globals';
+
+/** True when the page runs inside the desktop shell (its command bridge is present). */
+export function isHostAvailable(): boolean {
+  return typeof window !== 'undefined' && typeof window.__LUMEN_IPC__?.invoke === 'function';
+}
+
+export function hostIpc(): HostIpc {
+  const ipc = typeof window !== 'undefined' ? window.__LUMEN_IPC__ : undefined;
+  if (!ipc) throw '桌面宿主不可用';
+  return ipc;
+}
+
+/**
+ * Calls a host command by name. Resolves with the answer; rejects with the
+ * host's error text itself (a plain string), as the host sends it.
+ */
+export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  let ipc: HostIpc;
+  try {
+    ipc = hostIpc();
+  } catch (text) {
+    return Promise.reject(text);
+  }
+  return ipc.invoke(command, args) as Promise<T>;
+}
