@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "commands/config_commands.hpp"
 #include "test_support.hpp"
@@ -97,17 +100,27 @@ TEST(ConfigCommands, AFailedWriteLeavesTheEarlierFileIntact) {
   EXPECT_EQ(read_text(path), before);
 }
 
-TEST(ConfigCommands, AFailedWriteOnAFullDiskLeavesTheEarlierFileIntact) {
-  // /dev/full accepts opens but fails every write; a same-named file in a
-  // folder we control cannot reproduce that, so check the write path directly.
+TEST(ConfigCommands, AWriteThatFailsHalfwayLeavesTheEarlierFileIntact) {
+  // A file-size limit makes the write itself fail, even for root.
   testing::TempFolder folder;
   const std::string path = folder.file("c.json");
   ASSERT_EQ(save(path, "a", "1").text, "null");
   const std::string before = read_text(path);
-  const std::string missing_folder_path = folder.file("c.json/inner.json");  // parent is a file
-  const CommandAnswer answer = save(missing_folder_path, "b", "2");
-  EXPECT_TRUE(answer.is_error());
+
+  struct rlimit original {};
+  ::getrlimit(RLIMIT_FSIZE, &original);
+  auto previous_handler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = original;
+  small.rlim_cur = 16;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const CommandAnswer answer = save(path, "b", std::string(100, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &original);
+  ::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(answer.text, "写入配置失败: File too large (os error 27)");
   EXPECT_EQ(read_text(path), before);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(ConfigCommands, ReplacedFileKeepsItsMode) {
