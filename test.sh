@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs everything, builds, and runs every test: host unit tests, interface
+# unit tests, interface tests in Chromium, and desktop tests of the real program.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh
+
+echo "== host unit tests"
+(cd build && ctest --output-on-failure -j "$(nproc)")
+
+echo "== interface type check and unit tests"
+(cd ui && npx tsc --noEmit -p . && npx vitest run)
+
+echo "== interface tests in Chromium"
+(cd ui && node --test --test-concurrency=1 test/e2e/)
+
+echo "== desktop tests"
+node --test --test-concurrency=1 tests/desktop/
