@@ -17,7 +17,7 @@ import { eventBus } from './eventBus';
 
 const at = (id: string, x: number, y: number): GraphNode => ({ id, type: 'prompt', position: { x, y }, data: { type: 'prompt', prompt: id } });
 
-function key(combo: string, target: EventTarget = window) {
+function key(combo: string, target: Window | Element = window) {
   const parts = combo.split('+');
   const k = parts.pop()!;
   fireEvent.keyDown(target, {
