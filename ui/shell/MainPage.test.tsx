@@ -73,9 +73,11 @@ describe('MainPage shortcuts', () => {
     expect(nodes[2].data).toEqual(nodes[0].data);
     expect(nodes[2].data).not.toBe(nodes[0].data);
     expect(edges).toHaveLength(1);
+    key('Ctrl+z');
+    expect(useCanvasStore.getState().nodes).toHaveLength(4);
   });
 
-  it('alignment writes one setNodes without history; Ctrl+Alt+V centres and does not paste', () => {
+  it('alignment writes one setNodes and one undo step; Ctrl+Alt+V centres and does not paste', () => {
     render(<MainPage />);
     const store = useCanvasStore.getState();
     store.setNodes([at('a', 10, 5), at('b', 30, 25), at('c', 500, 500)]);
@@ -90,8 +92,10 @@ describe('MainPage shortcuts', () => {
     key('Ctrl+Alt+v');
     expect(useCanvasStore.getState().nodes.map((n) => n.position)).toEqual([{ x: 10, y: 15 }, { x: 10, y: 15 }, { x: 500, y: 500 }]);
     expect(useCanvasStore.getState().nodes).toHaveLength(3);
-    expect(useCanvasStore.getState().history.past).toEqual([]);
     expect(setNodes).toHaveBeenCalledTimes(2);
+    expect(useCanvasStore.getState().history.past).toHaveLength(2);
+    key('Ctrl+z');
+    expect(useCanvasStore.getState().nodes.map((n) => n.position)).toEqual([{ x: 10, y: 5 }, { x: 10, y: 25 }, { x: 500, y: 500 }]);
   });
 
   it('keys typed into a text field or text area are left alone', () => {
@@ -218,7 +222,10 @@ describe('TopToolbar through the main page', () => {
     expect(node.data).toStrictEqual(data);
     expect(announced).toEqual([{ node }]);
     expect(container.querySelector('[role="menu"]')).toBeNull();
-    expect(useCanvasStore.getState().history.past).toEqual([]);
+    key('Ctrl+z');
+    expect(useCanvasStore.getState().nodes).toEqual([]);
+    key('Ctrl+y');
+    expect(useCanvasStore.getState().nodes).toEqual([node]);
   });
 
   it('one menu at a time; clicking the open group closes it; clicks elsewhere leave it open', () => {

@@ -41,11 +41,12 @@ export interface TopToolbarProps {
 
 export function TopToolbar({ onOpenFileManager, onOpenCacheClearPanel, onOpenSettings }: TopToolbarProps) {
   const [openGroup, setOpenGroup] = useState<GroupId | null>(null);
-  const addNode = useCanvasStore((state) => state.addNode);
-
   const addTool = (tool: ToolId) => {
     const node = createToolNode(tool);
-    addNode(node);
+    const canvas = useCanvasStore.getState();
+    // One undo step per user gesture: the add can be taken back.
+    canvas.saveToHistory();
+    canvas.addNode(node);
     emitNodeAdded(node);
     setOpenGroup(null);
   };

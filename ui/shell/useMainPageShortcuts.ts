@@ -35,6 +35,9 @@ export function useMainPageShortcuts(handlers: MainPageShortcutHandlers): void {
           break;
         }
         case 'paste':
+          if (copied.current.length === 0) break;
+          // One undo step for the whole paste.
+          canvas.saveToHistory();
           for (const node of copied.current) useCanvasStore.getState().addNode(offsetCopy(node));
           break;
         case 'openWorkflowManager':
@@ -45,7 +48,9 @@ export function useMainPageShortcuts(handlers: MainPageShortcutHandlers): void {
           break;
         case 'align': {
           const aligned = alignNodes(canvas.nodes, canvas.selectedNodeIds, shortcut.direction);
-          if (aligned) canvas.setNodes(aligned);
+          if (!aligned) break;
+          canvas.saveToHistory();
+          useCanvasStore.getState().setNodes(aligned);
           break;
         }
         case 'toggleFileManager':
