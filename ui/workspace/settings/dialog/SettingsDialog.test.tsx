@@ -206,7 +206,7 @@ describe('side and footer buttons', () => {
     { text: '{}', imported: true },
   ])('importing $text', async ({ text, imported }) => {
     settingsService.updateAllSettings({ interface: { gridSize: 5 } });
-    vi.spyOn(settingsFile, 'chooseFile').mockResolvedValue(new File([text], 'x.json'));
+    vi.spyOn(settingsFile, 'chooseFile').mockResolvedValue({ name: 'x.json', text: async () => text } as unknown as File);
     renderDialog();
     await act(async () => void fireEvent.click(screen.getByText('导入设置')));
     if (imported) {
