@@ -136,6 +136,21 @@ describe('saving', () => {
     expect(storage.data.has(SETTINGS_KEY)).toBe(true);
   });
 
+  it('tells the user once when the storage is full', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const storage = memoryStorage();
+    const service = new SettingsService(storage);
+    storage.setItem.mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    for (let i = 0; i < 3; i++) {
+      service.updateUserSettings({ autoSaveInterval: i });
+      vi.advanceTimersByTime(500);
+    }
+    expect(warn).toHaveBeenCalledTimes(1);
+    expect(service.getUserSettings().autoSaveInterval).toBe(2);
+  });
+
   it('writes at once on flush and nothing later', () => {
     const storage = memoryStorage();
     const service = new SettingsService(storage);

@@ -1,6 +1,8 @@
 import { cloneDefaults, defaultSettings, type AllSettings, type CategoryName } from './defaultSettings';
 import { isPlainObject, mergeSettings, sanitizedCopy } from './mergeSettings';
-import { logError } from './log';
+import { Logger } from '../../shell/logger';
+import { isQuotaExceeded } from '../../shell/safeStorage';
+import { showStorageFullNotice } from '../../shell/storageNotice';
 
 export const SETTINGS_KEY = 'user_settings';
 export const FILE_TAGS_KEY = 'file_tags';
@@ -13,6 +15,7 @@ type StorageLike = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 class DebouncedWrite {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private changed = false;
+  private noticeShown = false;
 
   constructor(
     private readonly delayMs: number,
@@ -39,8 +42,14 @@ class DebouncedWrite {
     try {
       this.write();
       this.changed = false;
-    } catch {
-      // The change stays marked so the next change writes it again.
+      this.noticeShown = false;
+    } catch (error) {
+      // The change stays marked so the next change writes it again; a full
+      // storage is told to the user once until a write succeeds.
+      if (isQuotaExceeded(error) && !this.noticeShown) {
+        this.noticeShown = true;
+        showStorageFullNotice();
+      }
     }
   }
 
@@ -76,7 +85,7 @@ export class SettingsService {
       try {
         this.storage.setItem(SETTINGS_KEY, JSON.stringify(this.settings));
       } catch (error) {
-        logError('保存用户设置失败:', error);
+        Logger.error('保存用户设置失败:', error);
         throw error;
       }
     });
@@ -84,7 +93,7 @@ export class SettingsService {
       try {
         this.storage.setItem(FILE_TAGS_KEY, JSON.stringify(Object.fromEntries(this.fileTags)));
       } catch (error) {
-        logError('保存文件标签失败:', error);
+        Logger.error('保存文件标签失败:', error);
         throw error;
       }
     });
@@ -98,7 +107,7 @@ export class SettingsService {
       if (!isPlainObject(parsed)) throw new Error('存储的设置不是对象');
       return mergeSettings(cloneDefaults(), parsed);
     } catch (error) {
-      logError('加载用户设置失败:', error);
+      Logger.error('加载用户设置失败:', error);
       return cloneDefaults();
     }
   }
@@ -115,7 +124,7 @@ export class SettingsService {
       }
       return tags;
     } catch (error) {
-      logError('加载文件标签失败:', error);
+      Logger.error('加载文件标签失败:', error);
       return new Map();
     }
   }
@@ -179,7 +188,7 @@ export class SettingsService {
       this.settingsWrite.schedule();
       return true;
     } catch (error) {
-      logError('导入设置失败:', error);
+      Logger.error('导入设置失败:', error);
       return false;
     }
   }
@@ -207,7 +216,7 @@ export class SettingsService {
     try {
       this.storage.removeItem(FILE_TAGS_KEY);
     } catch (error) {
-      logError('清除文件标签失败:', error);
+      Logger.error('清除文件标签失败:', error);
     }
   }
 

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
-import { createJSONStorage, persist } from 'zustand/middleware';
+import { persist } from 'zustand/middleware';
+import { safeJsonStorage } from '../../shell/safeStorage';
 import { applyTheme, colorsFor, isThemeId, resolveMode, type ThemeColors, type ThemeId, type ThemeMode } from './themes';
 
 export const THEME_STORAGE_KEY = 'theme-storage';
@@ -41,9 +42,14 @@ export const useThemeStore = create<ThemeState>()(
     {
       name: THEME_STORAGE_KEY,
       version: 0,
-      storage: createJSONStorage(() => localStorage),
-      partialize: (state) => ({ theme: state.theme }),
       // A stored theme that is not one of ours leaves the default in place.
+      storage: safeJsonStorage<{ theme: ThemeId }>({
+        validateState: (state) => {
+          const theme = (state as { theme?: unknown } | null)?.theme;
+          return isThemeId(theme) ? { theme } : null;
+        },
+      }),
+      partialize: (state) => ({ theme: state.theme }),
       merge: (persisted, current) => {
         const theme = (persisted as { theme?: unknown } | undefined)?.theme;
         if (!isThemeId(theme)) return current;

@@ -1,7 +1,7 @@
 import { Check, Download, RotateCcw, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import type { AllSettings, CategoryName } from '../defaultSettings';
-import { logError } from '../log';
+import { Logger } from '../../../shell/logger';
 import { settingsService } from '../SettingsService';
 import { ACCENT } from './controls';
 import { askConfirmation } from './nativeDialogs';
@@ -90,7 +90,7 @@ export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogPr
       downloadText(settingsService.exportSettings(), exportFileName());
       notify('设置已导出');
     } catch (error) {
-      logError('导出失败:', error);
+      Logger.error('导出失败:', error);
     }
   };
 
@@ -101,7 +101,7 @@ export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogPr
       if (!file) return;
       text = await file.text();
     } catch (error) {
-      logError('导入失败:', error);
+      Logger.error('导入失败:', error);
       return;
     }
     if (settingsService.importSettings(text)) {
