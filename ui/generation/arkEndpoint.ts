@@ -1,5 +1,6 @@
 import { create } from 'zustand';
-import { createJSONStorage, persist } from 'zustand/middleware';
+import { persist } from 'zustand/middleware';
+import { safeJsonStorage } from '../shell/safeStorage';
 
 /**
  * The ARK image endpoint of the user's own account ("ep-" + 14 digits + "-" +
@@ -34,7 +35,7 @@ export const useArkEndpointStore = create<ArkEndpointState>()(
     }),
     {
       name: ARK_ENDPOINT_STORAGE_KEY,
-      storage: createJSONStorage(() => localStorage),
+      storage: safeJsonStorage<Pick<ArkEndpointState, 'arkImageEndpointId'>>(),
       partialize: (state) => ({ arkImageEndpointId: state.arkImageEndpointId }),
       // A stored value that is not of the endpoint form is dropped rather than used as a model id.
       merge: (persisted, current) => {

@@ -176,6 +176,11 @@ async function decryptValue(record: string | null, recordName: string): Promise<
 }
 
 export const SecureStorage = {
+  /** False outside the desktop shell: records then live in memory for the page's life only. */
+  isPersistent(): boolean {
+    return persistent();
+  },
+
   /** Seals the value under "secure_<key>_sync" and drops any plain record of the key. Throws what storage throws. */
   setItemSync(key: string, value: unknown): void {
     const name = names(key).sync;
