@@ -47,7 +47,7 @@ describe('opening', () => {
 
   it('takes the given tab at each opening and keeps the last one without', () => {
     const { rerender } = renderDialog({ initialTab: 'api-config' });
-    expect(screen.getByRole('tab', { name: 'API配置' }).getAttribute('aria-selected')).toBe('true');
+    expect(screen.getByTestId('enhanced-api-config')).toBeTruthy();
     rerender({ isOpen: false });
     rerender({ isOpen: true, initialTab: 'interface' });
     expect(screen.getByText('主题设置')).toBeTruthy();

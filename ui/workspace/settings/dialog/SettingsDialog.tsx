@@ -1,3 +1,4 @@
+import { EnhancedAPIConfig } from '../../apiKeys/EnhancedAPIConfig';
 import { Check, Download, RotateCcw, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import type { AllSettings, CategoryName } from '../defaultSettings';
@@ -37,7 +38,7 @@ function renderTab(tab: SettingsTabId, props: TabProps): ReactNode {
     case 'ai-generation':
       return <AIGenerationTab {...props} />;
     case 'api-config':
-      return <PlaceholderTab title="API 配置" />;
+      return <EnhancedAPIConfig />;
     case 'llm-config':
       return <PlaceholderTab title="LLM 模型配置" />;
     case 'shortcuts':

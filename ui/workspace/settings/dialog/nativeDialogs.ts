@@ -1,5 +1,5 @@
 import { isHostAvailable } from '../../../shell/bridge';
-import { confirm as nativeConfirm, open as nativeOpen } from '../../../shell/dialog';
+import { confirm as nativeConfirm, message as nativeMessage, open as nativeOpen } from '../../../shell/dialog';
 
 /** The native yes/no question; the page's confirm where the shell is absent. */
 export async function askConfirmation(text: string): Promise<boolean> {
@@ -46,4 +46,13 @@ function pickFolderWithInput(): Promise<string | null> {
       reject(error);
     }
   });
+}
+
+/** A native notice; the page's alert where the shell is absent. */
+export function showNotice(text: string): void {
+  if (isHostAvailable()) {
+    void nativeMessage(text).catch(() => window.alert(text));
+    return;
+  }
+  window.alert(text);
 }
