@@ -7,7 +7,7 @@ import { settingsService } from '../SettingsService';
 import { ACCENT } from './controls';
 import { askConfirmation } from './nativeDialogs';
 import { chooseFile, downloadText, exportFileName } from './settingsFile';
-import { settingsTabs, type SettingsTabId } from './tabs';
+import { isSettingsTabId, settingsTabs, type SettingsTabId } from './tabs';
 import { AccountTab } from './tabs/AccountTab';
 import { AboutTab } from './tabs/AboutTab';
 import { AIGenerationTab } from './tabs/AIGenerationTab';
@@ -25,8 +25,8 @@ export const RESTORE_QUESTION = '确定要恢复所有默认设置吗？此操�
 export interface SettingsDialogProps {
   isOpen: boolean;
   onClose: () => void;
-  /** Becomes the current tab each time the dialog opens with it. */
-  initialTab?: SettingsTabId;
+  /** Becomes the current tab each time the dialog opens with it; an unknown id is ignored. */
+  initialTab?: SettingsTabId | string;
 }
 
 function renderTab(tab: SettingsTabId, props: TabProps): ReactNode {
@@ -65,7 +65,7 @@ export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogPr
   useEffect(() => {
     if (!isOpen) return;
     setSettings(settingsService.getAllSettings());
-    if (initialTab) setTab(initialTab);
+    if (initialTab && isSettingsTabId(initialTab)) setTab(initialTab);
   }, [isOpen, initialTab]);
 
   useEffect(() => () => {
@@ -136,6 +136,7 @@ export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogPr
         role="dialog"
         aria-modal="true"
         aria-label="系统设置"
+        data-tab={tab}
         className="absolute left-1/2 top-[50px] flex -translate-x-1/2 overflow-hidden rounded-xl border border-[var(--border,#38383A)] bg-[var(--surface,#1C1C1E)] shadow-2xl"
         style={{ width: 1000, maxWidth: '95vw', height: 'calc(100vh - 100px)' }}
       >

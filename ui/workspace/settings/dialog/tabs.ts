@@ -24,3 +24,7 @@ export const settingsTabs: ReadonlyArray<{ id: SettingsTabId; label: string; ico
   { id: 'account', label: '账户设置', icon: User },
   { id: 'about', label: '关于与更新', icon: Info },
 ];
+
+export function isSettingsTabId(value: string): value is SettingsTabId {
+  return settingsTabs.some((entry) => entry.id === value);
+}
