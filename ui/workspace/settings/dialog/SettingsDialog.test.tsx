@@ -57,6 +57,16 @@ describe('opening', () => {
     expect(screen.getByRole('tab', { name: '通知设置' }).getAttribute('aria-selected')).toBe('true');
   });
 
+  it('shows values of the wrong shape from an imported file without failing', () => {
+    settingsService.importSettings('{"shortcuts":{"undo":{"a":1},"redo":7},"paths":{"modelsPath":{"x":1}},"interface":{"uiScale":"big"}}');
+    renderDialog({ initialTab: 'shortcuts' });
+    expect(document.querySelector('[data-action="undo"] button')!.textContent).toBe('');
+    tab('路径设置');
+    expect(screen.getByLabelText('模型路径')).toHaveProperty('value', '');
+    tab('界面设置');
+    expect(screen.getByText('UI缩放')).toBeTruthy();
+  });
+
   it('shows all ten tabs in order', () => {
     renderDialog();
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([

@@ -134,7 +134,8 @@ export function NumberField({
 }
 
 export function asText(value: unknown): string {
-  return typeof value === 'string' ? value : value == null ? '' : String(value);
+  if (typeof value === 'string') return value;
+  return typeof value === 'number' || typeof value === 'boolean' ? String(value) : '';
 }
 
 export function asNumber(value: unknown): number {

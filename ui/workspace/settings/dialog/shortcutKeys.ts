@@ -17,9 +17,10 @@ export function keyNamesFor(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'shif
   return names;
 }
 
-export function formatCombination(combination: KeyCombination | undefined): string {
-  if (Array.isArray(combination)) return combination.join(' + ');
-  return combination ?? '';
+/** The combination as shown; a value of another shape (from an edited file) shows as nothing. */
+export function formatCombination(combination: KeyCombination | unknown): string {
+  if (Array.isArray(combination)) return combination.map(String).join(' + ');
+  return typeof combination === 'string' ? combination : '';
 }
 
 /** "saveWorkflow" → "Save Workflow". */

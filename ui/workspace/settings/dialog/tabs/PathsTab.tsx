@@ -1,5 +1,5 @@
 import { FolderOpen } from 'lucide-react';
-import { Section, TextField } from '../controls';
+import { asText, Section, TextField } from '../controls';
 import { FOLDER_PICKER_FAILED, pickFolder } from '../nativeDialogs';
 import type { TabProps } from './tabProps';
 
@@ -33,7 +33,7 @@ export function PathsTab({ settings, update, notify }: TabProps) {
         <div key={row.key} className="space-y-1">
           <span className="text-sm text-[var(--text-secondary,#E5E5E5)]">{row.label}</span>
           <span className="flex gap-2">
-            <TextField mono label={row.label} value={paths[row.key] ?? ''} onChange={(v) => set(row.key, v)} />
+            <TextField mono label={row.label} value={asText(paths[row.key])} onChange={(v) => set(row.key, v)} />
             <button
               type="button"
               onClick={() => void browse(row.key)}
