@@ -28,6 +28,8 @@ async function withApp(options, body) {
   }
 }
 
+const settingsDialog = '[aria-label="系统设置"]';
+
 async function addFromToolbar(page, group, tool) {
   await page.click(`[data-group="${group}"]`);
   await page.click(`[data-tool="${tool}"]`);
@@ -216,11 +218,11 @@ describe('top toolbar', () => {
       await page.click('button[title="保存"]');
       assert.equal(await page.$('[data-placeholder]:not([data-placeholder="FlowEditor"])'), null);
       await page.keyboard.press('Control+Shift+A');
-      assert.equal(await page.textContent('[data-testid="settings-tab"]'), 'api-config');
-      await page.click('[data-placeholder="SettingsDialog"] >> text=关闭');
+      assert.equal(await page.getAttribute(settingsDialog, 'data-tab'), 'api-config');
+      await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="设置"]');
-      assert.equal(await page.textContent('[data-testid="settings-tab"]'), 'interface');
-      await page.click('[data-placeholder="SettingsDialog"] >> text=关闭');
+      assert.equal(await page.getAttribute(settingsDialog, 'data-tab'), 'interface');
+      await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="文件管理"]');
       await page.waitForSelector('[data-placeholder="FileManagerPanel"]');
     });
@@ -293,7 +295,7 @@ describe('shortcuts', () => {
       await page.keyboard.press('Control+z');
       await page.keyboard.press('Control+Shift+A');
       assert.equal((await canvasNodes(page)).length, 1);
-      assert.equal(await page.$('[data-testid="settings-tab"]'), null);
+      assert.equal(await page.$(settingsDialog), null);
       await page.click('[data-testid="canvas-summary"]');
       await page.keyboard.press('Control+z');
       assert.equal((await canvasNodes(page)).length, 0);
