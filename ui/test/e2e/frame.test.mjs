@@ -149,23 +149,21 @@ describe('monitoring', () => {
 
 describe('error card', () => {
   it('replaces the interface when drawing fails, and reloads into a working page', async () => {
-    // The first drawing of the page fails once: reading the onboarding flag throws.
+    // The first load of the page fails to draw its top bar; the reload works.
     const failOnce = () => {
       if (sessionStorage.getItem('failed-once')) return;
-      const original = Storage.prototype.getItem;
-      Storage.prototype.getItem = function (key) {
-        if (key === 'onboarding-completed') {
-          sessionStorage.setItem('failed-once', '1');
-          throw new Error('存储读取失败');
-        }
-        return original.call(this, key);
+      sessionStorage.setItem('failed-once', '1');
+      const original = Document.prototype.createElement;
+      Document.prototype.createElement = function (tag, options) {
+        if (String(tag).toLowerCase() === 'header') throw new Error('顶栏绘制失败');
+        return original.call(this, tag, options);
       };
     };
     const app = await openApp(server, { browser, initScripts: [failOnce] });
     try {
       const { page } = app;
       await page.waitForSelector('[data-testid="error-card"]');
-      assert.equal(await page.textContent('[data-testid="error-message"]'), '存储读取失败');
+      assert.equal(await page.textContent('[data-testid="error-message"]'), '顶栏绘制失败');
       assert.ok(await page.isVisible('text=应用出现错误'));
       assert.equal(await page.$('[data-testid="top-toolbar"]'), null);
       await page.click('text=详细信息');
