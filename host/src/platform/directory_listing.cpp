@@ -13,8 +13,13 @@
 
 namespace lumen::platform {
 
+int read_entry_attributes(int folder_fd, const char* name, struct stat* info) {
+  return ::fstatat(folder_fd, name, info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
 std::variant<std::vector<ListedEntry>, ListingFailure> list_directory(const std::string& path,
-                                                                      const SkippedEntry& skipped) {
+                                                                      const SkippedEntry& skipped,
+                                                                      const ReadEntryAttributes& attributes) {
   if (has_nul_byte(path)) return ListingFailure{ListingStage::Open, os_error_text(EINVAL)};
   DIR* folder = ::opendir(path.c_str());
   if (folder == nullptr) return ListingFailure{ListingStage::Open, last_os_error_text()};
@@ -31,8 +36,7 @@ std::variant<std::vector<ListedEntry>, ListingFailure> list_directory(const std:
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     struct stat info {};
-    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int error_number = errno;
+    if (const int error_number = attributes(folder_fd, entry->d_name, &info); error_number != 0) {
       if (error_number == ENOENT) {
         skipped(entry->d_name, os_error_text(error_number));
         continue;
