@@ -25,6 +25,11 @@ struct NoReplaceResult {
 // creates it at the same moment.
 NoReplaceResult rename_no_replace(const std::string& source, const std::string& dest);
 
+// The road of rename_no_replace on file systems without an exclusive rename:
+// `dest` is claimed first by an operation that itself fails when the name is
+// taken (a hard link for a file, an empty folder replaced by the rename for a folder).
+NoReplaceResult rename_by_claiming(const std::string& source, const std::string& dest);
+
 // Removes a folder and everything in it without following links inside it.
 Result<Unit> remove_tree(const std::string& path);
 

@@ -22,8 +22,8 @@ namespace {
 
 NoReplaceResult failed(int error_number) { return {NoReplaceOutcome::Failed, os_error_text(error_number)}; }
 
-// For file systems without an exclusive rename. Each road claims `dest` with
-// an operation that itself fails when the name is taken.
+}  // namespace
+
 NoReplaceResult rename_by_claiming(const std::string& source, const std::string& dest) {
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0) return failed(errno);
@@ -53,8 +53,6 @@ NoReplaceResult rename_by_claiming(const std::string& source, const std::string&
   if (errno == EEXIST) return {NoReplaceOutcome::TargetExists, {}};
   return failed(errno);
 }
-
-}  // namespace
 
 NoReplaceResult rename_no_replace(const std::string& source, const std::string& dest) {
   if (has_nul_byte(source) || has_nul_byte(dest)) return failed(EINVAL);
