@@ -9,8 +9,9 @@ packages=(
   libbrotli-dev libasio-dev libgtest-dev googletest libicu-dev
   webkit2gtk-driver xvfb xauth xdotool chromium
   gstreamer1.0-libav gstreamer1.0-plugins-good
-  nodejs npm
 )
+# Node.js 20.19 or newer is expected on the machine; Debian's own is only added where none is installed.
+command -v node > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do
