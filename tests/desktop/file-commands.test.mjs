@@ -10,6 +10,18 @@ import { Desktop } from './harness.mjs';
 const desktop = new Desktop();
 const folder = mkdtempSync(join(tmpdir(), 'lumen-files-'));
 
+/** The answer's keys in the order the page sees them (WebDriver does not keep that order). */
+async function keysInPage(command, args) {
+  return desktop.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__LUMEN_IPC__.invoke(arguments[0], arguments[1]).then(
+       (value) => done(Object.keys(Array.isArray(value) ? value[0] : value)),
+       (error) => done(['error', String(error)]));`,
+    command,
+    args,
+  );
+}
+
 before(async () => {
   await desktop.start();
 });
@@ -20,6 +32,7 @@ after(async () => {
 });
 
 test('read_file answers a Uint8Array holding the file bytes', async () => {
+  // The harness reports a Uint8Array answer as {bytes: [...]}; anything else comes back as it is.
   const path = join(folder, 'every-byte.bin');
   const content = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
   writeFileSync(path, content);
@@ -47,7 +60,7 @@ test('get_file_info and get_files_info describe files with keys in ascending ord
   const path = join(folder, 'Holiday.JPG');
   writeFileSync(path, 'abc');
   const info = await desktop.invoke('get_file_info', { path });
-  assert.deepEqual(Object.keys(info.value), ['extension', 'mimeType', 'name', 'path', 'size', 'type']);
+  assert.deepEqual(await keysInPage('get_file_info', { path }), ['extension', 'mimeType', 'name', 'path', 'size', 'type']);
   assert.deepEqual(info.value, {
     extension: 'jpg',
     mimeType: 'image/jpeg',
@@ -76,7 +89,7 @@ test('folder commands list, create and check', async () => {
     listing.value.map((entry) => [entry.name, entry.type]),
     [['A', 'directory'], ['Zeta', 'directory'], ['a.png', 'file'], ['b.txt', 'file']],
   );
-  assert.deepEqual(Object.keys(listing.value[0]), ['modified', 'name', 'path', 'size', 'type']);
+  assert.deepEqual(await keysInPage('read_directory', { path: base }), ['modified', 'name', 'path', 'size', 'type']);
   assert.equal((await desktop.invoke('check_directory_exists', { path: base })).value, true);
   assert.equal((await desktop.invoke('read_directory', { path: join(base, 'b.txt') })).error, '路径不是目录');
 });
@@ -102,10 +115,14 @@ test('file operations answer paths and refuse what they must', async () => {
 test('validate_path and get_disk_space answer records', async () => {
   const target = join(folder, 'storage', 'images');
   const validation = await desktop.invoke('validate_path', { path: target });
-  assert.deepEqual(Object.keys(validation.value), ['valid', 'exists', 'is_directory', 'can_read', 'can_write', 'error', 'created']);
   assert.equal(validation.value.created, true);
+  assert.deepEqual(await keysInPage('validate_path', { path: target }), [
+    'valid', 'exists', 'is_directory', 'can_read', 'can_write', 'error', 'created',
+  ]);
   const space = await desktop.invoke('get_disk_space', { path: join(folder, 'not', 'yet') });
-  assert.deepEqual(Object.keys(space.value), ['freeSpace', 'isLowSpace', 'totalSpace', 'usagePercent', 'usedSpace']);
+  assert.deepEqual(await keysInPage('get_disk_space', { path: join(folder, 'not', 'yet') }), [
+    'freeSpace', 'isLowSpace', 'totalSpace', 'usagePercent', 'usedSpace',
+  ]);
   assert.ok(space.value.totalSpace > 0);
   const drives = await desktop.invoke('get_available_drives', {});
   assert.ok(Array.isArray(drives.value));
