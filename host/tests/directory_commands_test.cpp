@@ -171,6 +171,7 @@ TEST(ReadDirectory, AnUnreadableFolderFailsToOpen) {
   ::chmod(locked.c_str(), 0);
   EXPECT_EQ(testing::call("read_directory", {{"path", locked}}).text,
             "读取目录失败: Permission denied (os error 13)");
+  ::chmod(locked.c_str(), 0700);
 }
 
 TEST(CheckDirectoryExists, OnlyFolders) {

@@ -211,6 +211,7 @@ TEST(DeleteFile, FailuresCarryTheSystemText) {
   ::chmod(folder.file("locked").c_str(), 0555);
   EXPECT_EQ(testing::call("delete_file", {{"path", folder.file("locked")}}).text,
             "删除目录失败: Permission denied (os error 13)");
+  ::chmod(folder.file("locked").c_str(), 0700);
 }
 
 TEST(DeleteFiles, CarriesOnAndReportsEveryFailureInOrder) {
