@@ -16,7 +16,9 @@ echo "== interface type check and unit tests"
 (cd ui && npx tsc --noEmit -p . && npx vitest run)
 
 echo "== interface tests in Chromium"
-(cd ui && node --test --test-concurrency=1 test/e2e/)
+if compgen -G "ui/test/e2e/*.test.mjs" > /dev/null; then
+  (cd ui && node --test --test-concurrency=1 test/e2e/)
+fi
 
 echo "== desktop tests"
 node --test --test-concurrency=1 tests/desktop/

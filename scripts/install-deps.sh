@@ -6,11 +6,12 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config git ca-certificates
   libwebkit2gtk-4.1-dev libgtk-3-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libbrotli-dev libasio-dev libgtest-dev googletest
+  libbrotli-dev libasio-dev libgtest-dev googletest libx11-dev libicu-dev
   webkit2gtk-driver xvfb xauth xdotool chromium
   gstreamer1.0-libav gstreamer1.0-plugins-good
-  nodejs npm
 )
+# Node.js 20.19 or newer is expected on the machine; Debian's own is only added where none is installed.
+command -v node > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -56,7 +56,7 @@ gboolean DesktopDrop::on_motion(GtkWidget* widget, GdkDragContext* context, gint
     self->dropping_ = false;
     gtk_drag_get_data(widget, context, uri_list_atom(), time);  // "enter" is sent once the paths arrive
   } else if (self->entered_) {
-    self->emit_("lumen://drag-over", {{"position", position(x, y)}});
+    self->emit_("lumen://drag-over", {{"type", "over"}, {"position", position(x, y)}});
   }
   return TRUE;
 }
@@ -96,7 +96,7 @@ void DesktopDrop::on_leave(GtkWidget* widget, GdkDragContext* context, guint, gp
 
 void DesktopDrop::finish_leave() {
   if (dropping_) return;
-  if (entered_) emit_("lumen://drag-leave", nullptr);
+  if (entered_) emit_("lumen://drag-leave", {{"type", "leave"}});
   active_ = nullptr;
   entered_ = false;
 }
@@ -115,8 +115,8 @@ void DesktopDrop::on_data(GtkWidget* widget, GdkDragContext* context, gint, gint
   const nlohmann::json paths = paths_from_uri_list(uris);
 
   if (self->dropping_) {
-    if (!self->entered_) self->emit_("lumen://drag-enter", {{"paths", paths}, {"position", position(self->x_, self->y_)}});
-    self->emit_("lumen://drag-drop", {{"paths", paths}, {"position", position(self->x_, self->y_)}});
+    if (!self->entered_) self->emit_("lumen://drag-enter", {{"type", "enter"}, {"paths", paths}, {"position", position(self->x_, self->y_)}});
+    self->emit_("lumen://drag-drop", {{"type", "drop"}, {"paths", paths}, {"position", position(self->x_, self->y_)}});
     gtk_drag_finish(context, TRUE, FALSE, time);
     self->active_ = nullptr;
     self->entered_ = false;
@@ -125,7 +125,7 @@ void DesktopDrop::on_data(GtkWidget* widget, GdkDragContext* context, gint, gint
   }
   if (!self->entered_) {
     self->entered_ = true;
-    self->emit_("lumen://drag-enter", {{"paths", paths}, {"position", position(self->x_, self->y_)}});
+    self->emit_("lumen://drag-enter", {{"type", "enter"}, {"paths", paths}, {"position", position(self->x_, self->y_)}});
   }
 }
 

@@ -66,7 +66,27 @@ struct Shell::Impl {
 
   void create_context();
   void create_main_window();
+  void shut_down_web_engine();
 };
+
+// Releasing the web context ends the browsing session, which makes the web
+// engine commit local storage it still holds; without this, changes made in the
+// last moment before the window closed could be lost. Pump the loop briefly so
+// the engine's messages leave before the process ends.
+void Shell::Impl::shut_down_web_engine() {
+  if (content != nullptr) {
+    g_object_unref(content);
+    content = nullptr;
+  }
+  if (context != nullptr) {
+    g_object_unref(context);
+    context = nullptr;
+  }
+  const gint64 deadline = g_get_monotonic_time() + 200 * 1000;
+  while (g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5 * 1000);
+  }
+}
 
 void Shell::Impl::create_context() {
   const std::string data_folder = platform::data_home() + "/" + platform::kAppIdentifier;
@@ -217,6 +237,7 @@ int Shell::run() {
       },
       impl_.get(), nullptr);
   gtk_main();
+  impl_->shut_down_web_engine();
   return impl_->exit_code;
 }
 
