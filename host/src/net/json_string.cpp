@@ -1,6 +1,8 @@
 #include "net/json_string.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace lumen::net {
 
@@ -13,6 +15,16 @@ constexpr std::array<bool, 256> make_escape_table() {
   return table;
 }
 constexpr auto kNeedsEscape = make_escape_table();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// True when one of the eight bytes is a control character, '"' or '\\'.
+inline bool word_needs_escape(std::uint64_t w) {
+  const auto has_zero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  const bool control = ((w - kOnes * 0x20) & ~w & kHighs) != 0;
+  return control || has_zero(w ^ (kOnes * '"')) || has_zero(w ^ (kOnes * '\\'));
+}
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -20,11 +32,22 @@ void append_json_string(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + 2);
   out += '"';
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Eight plain bytes at a time; a word with anything to escape is walked byte by byte.
+    if (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!word_needs_escape(word)) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(text[i++]);
     if (!kNeedsEscape[c]) continue;
-    out.append(text.data() + run_start, i - run_start);
-    run_start = i + 1;
+    const std::size_t at = i - 1;
+    out.append(text.data() + run_start, at - run_start);
+    run_start = at + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
