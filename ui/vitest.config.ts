@@ -8,7 +8,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'test/e2e/**'],
     restoreMocks: true,
-    // Rendering tests can be slow on a loaded machine; a timeout here is never the behaviour under test.
+    // Views with many parts render slowly in jsdom when the machine is busy.
     testTimeout: 30_000,
   },
 });
