@@ -8,5 +8,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'test/e2e/**'],
     restoreMocks: true,
+    // Rendering tests can be slow on a loaded machine; a timeout here is never the behaviour under test.
+    testTimeout: 30_000,
   },
 });

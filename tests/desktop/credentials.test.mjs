@@ -18,6 +18,7 @@ async function buildProbe() {
     root: uiRoot,
     configFile: false,
     logLevel: 'silent',
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
     build: {
       write: false,
       minify: false,
