@@ -129,6 +129,18 @@ describe('DoubaoVideoAdapter submission', () => {
     });
   });
 
+  it('an image answered at once completes; an image task is read at the image path', async () => {
+    const client = new DoubaoVideoAdapter({ accessKey: 'a', secretKey: 's' });
+    submitted(client, { data: [{ url: 'https://img/2.png' }] });
+    expect(await client.generateImage({ prompt: 'p' })).toMatchObject({ status: 'completed', resultUrl: 'https://img/2.png' });
+
+    submitted(client, { id: 'img-7' });
+    expect(await client.generateImage({ prompt: 'p' })).toEqual({ taskId: 'img-7', status: 'pending' });
+    const get = vi.spyOn(client, 'getRequest').mockResolvedValue({ status: 'completed', output: { image_url: 'https://img/7.png' } });
+    expect(await client.getTaskStatus({ taskId: 'img-7' })).toMatchObject({ status: 'completed', output: 'https://img/7.png' });
+    expect(get).toHaveBeenCalledWith('/images/generations/img-7');
+  });
+
   it('a record credential gives only its key pair', () => {
     const client = new DoubaoVideoAdapter({ accessKey: 'a', secretKey: 's', apiKey: 'ignored' } as never);
     expect(client.apiKey).toBe('');
