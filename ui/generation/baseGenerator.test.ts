@@ -25,6 +25,7 @@ function arkClient(credential: string | { accessKey: string; secretKey: string }
 let fetchMock: ReturnType<typeof vi.fn>;
 
 beforeEach(() => {
+  for (const channel of ['log', 'info', 'warn', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
   fetchMock = vi.fn(async () => answer(200, { ok: true }));
   vi.stubGlobal('fetch', fetchMock);
   invokeMock.mockReset();
