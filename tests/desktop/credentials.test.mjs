@@ -4,45 +4,9 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { createRequire } from 'node:module';
+import { join } from 'node:path';
 import { Desktop } from './harness.mjs';
-
-const uiRoot = resolve(import.meta.dirname, '../../ui');
-const require = createRequire(join(uiRoot, 'package.json'));
-
-/** The probe bundled into one script that the test runs inside the program's page. */
-async function buildProbe() {
-  const { build } = await import(require.resolve('vite'));
-  const output = await build({
-    root: uiRoot,
-    configFile: false,
-    logLevel: 'silent',
-    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: join(uiRoot, 'test/probes/keyStoreProbe.ts'), formats: ['iife'], name: 'keyStoreProbe' },
-    },
-  });
-  const [result] = Array.isArray(output) ? output : [output];
-  return result.output[0].code;
-}
-
-/** Records every console line of the page, then loads the probe. */
-const consoleCapture = `
-  if (!window.__consoleLines) {
-    window.__consoleLines = [];
-    for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
-      const original = console[level].bind(console);
-      console[level] = (...args) => {
-        window.__consoleLines.push(args.map((a) => {
-          try { return typeof a === 'string' ? a : JSON.stringify(a) ?? String(a); } catch { return String(a); }
-        }).join(' '));
-        original(...args);
-      };
-    }
-  }`;
+import { buildProbe } from './probes.mjs';
 
 function filesUnder(folder) {
   const files = [];
@@ -66,13 +30,13 @@ describe('provider keys in the program', () => {
   let probe;
 
   before(async () => {
-    probe = await buildProbe();
+    probe = await buildProbe('keyStoreProbe');
     driver = await desktop.start();
   });
   after(() => desktop.dispose());
 
   async function load() {
-    await driver.executeScript(`${consoleCapture}\n${probe}`);
+    await driver.executeScript(probe);
   }
 
   test('a saved key is resolved after a restart and never stored or logged in clear', async () => {
