@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cctype>
 
+#include "text/ascii_case.hpp"
 #include "text/lossy_utf8.hpp"
 #include "text/utf8.hpp"
 
@@ -15,12 +16,6 @@ namespace lumen::net {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -86,10 +81,10 @@ std::string charset_of(std::string_view content_type) {
     const std::size_t next = rest.find(';');
     std::string_view parameter = trim(rest.substr(0, next));
     const std::size_t equals = parameter.find('=');
-    if (equals != std::string_view::npos && lower(trim(parameter.substr(0, equals))) == "charset") {
+    if (equals != std::string_view::npos && text::to_lower_ascii(trim(parameter.substr(0, equals))) == "charset") {
       std::string_view value = trim(parameter.substr(equals + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-      return lower(trim(value));
+      return text::to_lower_ascii(trim(value));
     }
     semicolon = next == std::string_view::npos ? next : semicolon + 1 + next;
   }
