@@ -101,6 +101,8 @@ describe('settings in the program', () => {
     const surface = () => script(`return getComputedStyle(document.querySelector('${dialogSelector} [role=dialog]')).backgroundColor`);
     await openSettings('界面设置');
     const darkSurface = await surface();
+    // The native drop-down look is always light; the page draws the box in the theme's colours.
+    assert.equal(await script(`return getComputedStyle(document.querySelector('${dialogSelector} select')).webkitAppearance`), 'none');
     await click(By.xpath('//button[@aria-pressed and normalize-space()="浅色"]'));
     await waitFor(async () => (await surface()) !== darkSurface, { what: 'new colours' });
     assert.equal(await surface(), 'rgb(255, 255, 255)');
