@@ -106,10 +106,16 @@ describe('settings in the program', () => {
     await click(By.xpath('//button[@aria-pressed and normalize-space()="浅色"]'));
     await waitFor(async () => (await surface()) !== darkSurface, { what: 'new colours' });
     assert.equal(await surface(), 'rgb(255, 255, 255)');
+    // Dark text in the light dialog; the canvas, which stays dark, keeps its light text.
+    const textColours = () => script(`return {
+      dialogTitle: getComputedStyle(document.querySelector('${dialogSelector} h2')).color,
+      canvas: getComputedStyle(document.querySelector('[data-testid=canvas-summary]')).color }`);
+    const lightTextColours = { dialogTitle: 'rgb(0, 0, 0)', canvas: 'rgb(113, 113, 122)' };
     const rootState = () => script(`const root = document.documentElement;
       return { light: root.classList.contains('theme-light'), dark: root.classList.contains('theme-dark'),
         background: root.style.getPropertyValue('--background').trim() };`);
     assert.deepEqual(await rootState(), { light: true, dark: false, background: '#F2F2F7' });
+    assert.deepEqual(await textColours(), lightTextColours);
     await storedWhere((settings) => settings?.interface?.theme === 'light', 'theme stored');
 
     await restart();
@@ -117,6 +123,7 @@ describe('settings in the program', () => {
     await openSettings('界面设置');
     assert.equal(await driver.findElement(By.xpath('//button[@aria-pressed and normalize-space()="浅色"]')).getAttribute('aria-pressed'), 'true');
     assert.equal(await surface(), 'rgb(255, 255, 255)');
+    assert.deepEqual(await textColours(), lightTextColours);
     await closeSettings();
   });
 
