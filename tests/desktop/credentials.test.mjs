@@ -3,25 +3,10 @@
 // the console ever holds its text.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { Desktop } from './harness.mjs';
-import { buildProbe } from './probes.mjs';
-
-function filesUnder(folder) {
-  const files = [];
-  for (const name of readdirSync(folder)) {
-    const path = join(folder, name);
-    if (statSync(path).isDirectory()) files.push(...filesUnder(path));
-    else files.push(path);
-  }
-  return files;
-}
-
-/** Where the key's text could hide in a file: as UTF-8, as UTF-16 (local storage's own form), or base64. */
-function forms(text) {
-  return [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le'), Buffer.from(Buffer.from(text).toString('base64'))];
-}
+import { buildKeyStoreProbe, filesHolding, filesUnder } from './keyProbe.mjs';
+import { consoleCapture } from './probes.mjs';
 
 describe('provider keys in the program', () => {
   const desktop = new Desktop();
@@ -30,13 +15,13 @@ describe('provider keys in the program', () => {
   let probe;
 
   before(async () => {
-    probe = await buildProbe('keyStoreProbe');
+    probe = await buildKeyStoreProbe();
     driver = await desktop.start();
   });
   after(() => desktop.dispose());
 
   async function load() {
-    await driver.executeScript(probe);
+    await driver.executeScript(`${consoleCapture}\n${probe}`);
   }
 
   test('a saved key is resolved after a restart and never stored or logged in clear', async () => {
@@ -59,11 +44,7 @@ describe('provider keys in the program', () => {
 
     await desktop.stop();
     const dataFolder = join(desktop.home, 'data', 'com.lumenweave.studio');
-    const files = filesUnder(dataFolder);
-    assert.ok(files.length > 0, 'the web view stored its data');
-    for (const file of files) {
-      const bytes = readFileSync(file);
-      for (const form of forms(apiKey)) assert.equal(bytes.includes(form), false, `${file} holds the key`);
-    }
+    assert.ok(filesUnder(dataFolder).length > 0, 'the web view stored its data');
+    assert.deepEqual(filesHolding(dataFolder, apiKey), []);
   });
 });

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { startFakes } from '../fakes/index.mjs';
-import { buildProbe } from './probes.mjs';
+import { buildProbe, consoleCapture } from './probes.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
@@ -21,7 +21,7 @@ describe('ARK generations through the host', { skip: !existsSync(testProgram) &&
     fakes = await startFakes();
     const probe = await buildProbe('generationProbe');
     driver = await desktop.start({ LUMEN_ARK_BASE_URL: fakes.bases.ark });
-    await driver.executeScript(probe);
+    await driver.executeScript(`${consoleCapture}\n${probe}`);
     await driver.executeScript('window.__generationProbe.setArkImageEndpoint("ep-20250101000000-abcde")');
   });
   after(async () => {

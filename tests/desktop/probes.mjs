@@ -5,8 +5,8 @@ import { createRequire } from 'node:module';
 const uiRoot = resolve(import.meta.dirname, '../../ui');
 const require = createRequire(join(uiRoot, 'package.json'));
 
-/** Records every console line of the page in window.__consoleLines (once per page). */
-const consoleCapture = `
+/** Records every console line of the page in window.__consoleLines (once per page); run before a probe. */
+export const consoleCapture = `
   if (!window.__consoleLines) {
     window.__consoleLines = [];
     for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
@@ -20,10 +20,7 @@ const consoleCapture = `
     }
   }`;
 
-/**
- * The probe ui/test/probes/<name>.ts bundled into one script that starts the console
- * capture, then loads the probe (it sets window.__<name>).
- */
+/** The probe ui/test/probes/<name>.ts bundled into one script for the page (it sets window.__<name>). */
 export async function buildProbe(name) {
   const { build } = await import(require.resolve('vite'));
   const output = await build({
@@ -38,5 +35,5 @@ export async function buildProbe(name) {
     },
   });
   const [result] = Array.isArray(output) ? output : [output];
-  return `${consoleCapture}\n${result.output[0].code}`;
+  return result.output[0].code;
 }
