@@ -268,6 +268,13 @@ describe('polling', () => {
     expect(result).toEqual({ taskId: 't1', status: 'failed', error: '生成失败' });
   });
 
+  it("a failed task's own reason wins over the status text", async () => {
+    const { result } = await poll([
+      { answer: { status: 'failed', error: { code: 'OutputImageSensitiveContentDetected', message: '输出图片可能包含敏感内容' } } },
+    ]);
+    expect(result).toEqual({ taskId: 't1', status: 'failed', error: '输出图片可能包含敏感内容' });
+  });
+
   it('60 running reads give "任务超时"', async () => {
     const { result, readTimes } = await poll(() => ({ answer: { status: 'running' } }));
     expect(result).toEqual({ taskId: 't1', status: 'failed', error: '任务超时' });

@@ -98,3 +98,11 @@ const huaweiSizes: Readonly<Record<string, string>> = {
 export function toHuaweiVideoSize(value: string): string {
   return Object.hasOwn(huaweiSizes, value) ? huaweiSizes[value] : '720x1280';
 }
+
+/** The reason an ARK task answer gives for its failure, when it gives one. */
+export function arkFailureReason(answer: unknown): string | undefined {
+  const error = (answer as { error?: unknown } | null)?.error;
+  if (typeof error === 'string' && error) return error;
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' && message ? message : undefined;
+}

@@ -1,7 +1,7 @@
 import { Logger } from '../shell/logger';
 import { getArkImageEndpointId } from './arkEndpoint';
 import { type ArkCredential, arkCredentialFields, arkImageBody, arkStatusWord, arkTaskId, arkVideoParams, firstText } from './arkRequestBodies';
-import { doubaoStatusMessage, mapArkStatus } from './arkStatus';
+import { arkFailureReason, doubaoStatusMessage, mapArkStatus } from './arkStatus';
 import { BaseGenerator } from './baseGenerator';
 import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from './generationTypes';
 import { errorMessage } from './generationTypes';
@@ -78,6 +78,7 @@ export class DoubaoGenerator extends BaseGenerator {
         status,
         progress: arkProgress(answer, status),
         message: this.getStatusMessage(word),
+        error: status === 'failed' ? arkFailureReason(answer) : undefined,
         timestamp: new Date(),
         output: firstText(
           answer?.output?.image_url,

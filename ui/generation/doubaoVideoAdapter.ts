@@ -1,6 +1,6 @@
 import { Logger } from '../shell/logger';
 import { type ArkCredential, arkCredentialFields, arkImageBody, arkStatusWord, arkTaskId, arkVideoParams, firstText } from './arkRequestBodies';
-import { doubaoVideoStatusMessage, mapArkStatus } from './arkStatus';
+import { arkFailureReason, doubaoVideoStatusMessage, mapArkStatus } from './arkStatus';
 import { BaseGenerator } from './baseGenerator';
 import { ARK_IMAGE_PATH, ARK_VIDEO_TASKS_PATH, arkProgress, failedRead } from './doubaoGenerator';
 import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from './generationTypes';
@@ -97,7 +97,14 @@ export class DoubaoVideoAdapter extends BaseGenerator {
       const output = video
         ? firstText(answer?.content?.video_url, answer?.output?.video_url) ?? ''
         : firstText(answer?.content?.image_url, answer?.output?.image_url) ?? '';
-      return { status, progress: arkProgress(answer, status), message: this.getStatusMessage(word), timestamp: new Date(), output };
+      return {
+        status,
+        progress: arkProgress(answer, status),
+        message: this.getStatusMessage(word),
+        error: status === 'failed' ? arkFailureReason(answer) : undefined,
+        timestamp: new Date(),
+        output,
+      };
     } catch (error) {
       Logger.warn(`[DoubaoVideoAdapter.getTaskStatus] 状态查询失败: ${errorMessage(error)}`);
       return failedRead(error);

@@ -34,7 +34,8 @@ export async function pollTask(
       failedInARow = 0;
       if (onProgress && typeof info.progress === 'number') onProgress(info.progress);
       if (info.status === 'completed') return { taskId, status: 'completed', resultUrl: info.output || '' };
-      if (info.status === 'failed') return { taskId, status: 'failed', error: info.message || '任务失败' };
+      // The service's own reason says more than the status word.
+      if (info.status === 'failed') return { taskId, status: 'failed', error: info.error || info.message || '任务失败' };
     }
     reads += 1;
     Logger.info(`${logPrefix} 第 ${reads}/${maxAttempts} 次查询: ${info.status}`);
