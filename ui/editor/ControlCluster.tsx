@@ -63,7 +63,7 @@ export function ControlCluster({ onFit, onWheel }: ControlClusterProps) {
       onWheel={onWheel}
     >
       <div data-testid="control-buttons" onMouseDown={onMouseDown} onDoubleClick={() => setOffset({ x: 0, y: 0 })}>
-        <Controls showFitView={false} showInteractive={false} style={{ position: 'static', margin: 0 }}>
+        <Controls orientation="horizontal" showFitView={false} showInteractive={false} style={{ position: 'static', margin: 0, flexDirection: 'row' }}>
           <ControlButton onClick={onFit} title="适应视图" aria-label="适应视图">
             <Maximize size={12} />
           </ControlButton>
