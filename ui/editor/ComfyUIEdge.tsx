@@ -21,6 +21,8 @@ function ComfyUIEdgeView({ id, sourceX, sourceY, targetX, targetY, style, data, 
     strokeDasharray: state === 'invalid' ? '5,5' : 'none',
     filter: glow ? `url(#${glowId})` : undefined,
     transition: 'all 0.15s ease',
+    // The kit marches the dashes of animated links on every frame; these links draw no dashes.
+    animation: 'none',
     pointerEvents: 'none',
     fill: 'none',
   };

@@ -1,17 +1,9 @@
 // The canvas's control buttons with the minimap below them, near the lower
 // right corner; the user can drag the cluster away and double-click it home.
-import { ControlButton, Controls, MiniMap, useStore, useStoreApi, type Node } from '@xyflow/react';
+import { ControlButton, Controls, useStore, useStoreApi } from '@xyflow/react';
 import { Lock, Maximize, Unlock } from 'lucide-react';
 import { useEffect, useRef, useState, type MouseEvent, type WheelEvent } from 'react';
-
-const MINIMAP_COLOURS: Readonly<Record<string, string>> = {
-  videoGen: '#4A90D9',
-  imageGen: '#9B59B6',
-  imageInput: '#2ECC71',
-  videoInput: '#3498DB',
-};
-
-export const minimapColour = (node: Node): string => MINIMAP_COLOURS[node.type ?? ''] ?? '#555555';
+import { CanvasMinimap } from './CanvasMinimap';
 
 const CLUSTER_MARGIN = 16;
 
@@ -60,8 +52,7 @@ export function ControlCluster({ onFit, onWheel }: ControlClusterProps) {
       data-testid="control-cluster"
       className="absolute z-10 flex flex-col items-end gap-2"
       style={{ right: CLUSTER_MARGIN - offset.x, bottom: CLUSTER_MARGIN - offset.y, cursor: dragging ? 'grabbing' : undefined }}
-      // Capture: the minimap's own pan-zoom layer swallows wheel events it doesn't use.
-      onWheelCapture={onWheel}
+      onWheel={onWheel}
     >
       <div data-testid="control-buttons" onMouseDown={onMouseDown} onDoubleClick={() => setOffset({ x: 0, y: 0 })}>
         <Controls orientation="horizontal" showFitView={false} showInteractive={false} style={{ position: 'static', margin: 0, flexDirection: 'row' }}>
@@ -73,12 +64,7 @@ export function ControlCluster({ onFit, onWheel }: ControlClusterProps) {
           </ControlButton>
         </Controls>
       </div>
-      <MiniMap
-        nodeColor={minimapColour}
-        pannable={false}
-        zoomable={false}
-        style={{ position: 'static', margin: 0, width: 300, height: 200 }}
-      />
+      <CanvasMinimap width={300} height={200} />
     </div>
   );
 }

@@ -23,7 +23,7 @@ function GenericNodeView({ type, data, selected }: NodeProps) {
   return (
     <div
       data-node-type={type}
-      className="rounded-xl border bg-[#1A1A1D] text-xs text-[#FAFAFA] shadow-glass-card"
+      className="rounded-xl border bg-[#1A1A1D] text-xs text-[#FAFAFA]"
       style={{
         width: 220,
         minHeight: HANDLE_TOP + rows * HANDLE_GAP + 8,
