@@ -5,9 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
+scripts/build-test-program.sh
 
 echo "== host unit tests"
 (cd build && ctest --output-on-failure -j "$(nproc)")
+
+echo "== local fake AI services"
+node --test tests/fakes/
 
 echo "== interface type check and unit tests"
 (cd ui && npx tsc --noEmit -p . && npx vitest run)

@@ -115,7 +115,7 @@ describe('MainPage shortcuts', () => {
     }
     expect(useCanvasStore.getState().nodes).toHaveLength(1);
     expect(connections.openPanel).not.toHaveBeenCalled();
-    expect(screen.queryByTestId('settings-tab')).toBeNull();
+    expect(screen.queryByRole('dialog', { name: '系统设置' })).toBeNull();
   });
 
   it('panel keys reach the layout manager; Ctrl+S opens the workflow manager', () => {
@@ -127,18 +127,20 @@ describe('MainPage shortcuts', () => {
     expect(vi.mocked(connections.togglePanel).mock.calls).toEqual([['presetPanel'], ['workflowMarketplace']]);
   });
 
+  const settingsTab = () => screen.getByRole('dialog', { name: '系统设置' }).dataset.tab;
+
   it('settings open at "interface" from the toolbar and open-settings, at "api-config" from Ctrl+Shift+A', () => {
     render(<MainPage />);
     key('Ctrl+Shift+A');
-    expect(screen.getByTestId('settings-tab').textContent).toBe('api-config');
-    fireEvent.click(screen.getByText('关闭'));
+    expect(settingsTab()).toBe('api-config');
+    fireEvent.click(screen.getByLabelText('关闭设置'));
     fireEvent.click(screen.getByLabelText('设置'));
-    expect(screen.getByTestId('settings-tab').textContent).toBe('interface');
-    fireEvent.click(screen.getByText('关闭'));
+    expect(settingsTab()).toBe('interface');
+    fireEvent.click(screen.getByLabelText('关闭设置'));
     key('Ctrl+Shift+A');
-    fireEvent.click(screen.getByText('关闭'));
+    fireEvent.click(screen.getByLabelText('关闭设置'));
     act(() => void window.dispatchEvent(new CustomEvent('open-settings')));
-    expect(screen.getByTestId('settings-tab').textContent).toBe('interface');
+    expect(settingsTab()).toBe('interface');
   });
 
   it('file manager and test runner flags', () => {
@@ -245,6 +247,6 @@ describe('TopToolbar through the main page', () => {
     render(<MainPage />);
     fireEvent.click(screen.getByLabelText('保存'));
     expect(useCanvasStore.getState().nodes).toEqual([]);
-    expect(screen.queryByTestId('settings-tab')).toBeNull();
+    expect(screen.queryByRole('dialog', { name: '系统设置' })).toBeNull();
   });
 });

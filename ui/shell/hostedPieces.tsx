@@ -39,24 +39,7 @@ export function CacheDialog({ isOpen, onClose }: CacheDialogProps) {
   );
 }
 
-export interface SettingsDialogProps {
-  isOpen: boolean;
-  onClose: () => void;
-  initialTab: string;
-}
-export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogProps) {
-  if (!isOpen) return null;
-  return (
-    <Placeholder name="SettingsDialog" className="fixed inset-0 z-50 flex items-center justify-center bg-black/50">
-      <div className="rounded-xl border border-white/10 bg-[#1A1A1D] p-6 text-sm text-[#A1A1AA]">
-        <p className="mb-3">
-          设置尚未就绪（<span data-testid="settings-tab">{initialTab}</span>）
-        </p>
-        <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
-      </div>
-    </Placeholder>
-  );
-}
+export { SettingsDialog, type SettingsDialogProps } from '../workspace/settings';
 
 export function GenerationQueuePanel() {
   return null;

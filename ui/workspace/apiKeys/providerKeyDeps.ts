@@ -1,0 +1,21 @@
+import { useApiConfigStore } from '../../generation/apiConfigStore';
+import { ARK_ENDPOINT_FORMAT_ERROR, isValidArkEndpointId, useArkEndpointStore } from '../../generation/arkEndpoint';
+import { getProviderCatalogEntry } from '../../generation/providerCatalog';
+import { unifiedStore } from '../../generation/unifiedStore';
+import { Logger } from '../../shell/logger';
+import { showNotice } from '../settings/dialog/nativeDialogs';
+import type { ProviderKeyDeps } from './providerKeyActions';
+
+/** The view's real collaborators: the two stores, the catalog, the logger and the native notice. */
+export const providerKeyDeps: ProviderKeyDeps = {
+  catalog: getProviderCatalogEntry,
+  keyStore: () => useApiConfigStore.getState(),
+  unified: () => unifiedStore.getState(),
+  info: (line) => Logger.info(line),
+  error: (line, error) => Logger.error(line, error instanceof Error ? error.message : error),
+  notice: showNotice,
+  sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+  setArkImageEndpointId: (value) => useArkEndpointStore.getState().setArkImageEndpointId(value),
+  isValidArkEndpointId,
+  arkEndpointFormatError: ARK_ENDPOINT_FORMAT_ERROR,
+};
