@@ -2,22 +2,14 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { Desktop, waitFor } from './harness.mjs';
-import { findWindows, startDragSource, xdotool } from './x11.mjs';
-
-const dragSourceTool = resolve(import.meta.dirname, '../../build/test-tools/lumen-drag-source');
+import { startDrag } from './drag.mjs';
+import { xdotool } from './x11.mjs';
 
 async function dragOntoWindow(desktop, paths) {
-  const source = startDragSource(desktop.display, dragSourceTool, paths, desktop.processes);
+  const source = await startDrag(desktop, paths, [[100, 100], [160, 160], [400, 300], [700, 450], [720, 460]]);
   try {
-    await waitFor(async () => source.output().includes('ready') && (await findWindows(desktop.display, 'lumen-drag-source')).length,
-      { what: 'drag source' });
-    await xdotool(desktop.display, 'mousemove', '--sync', '80', '80');
-    await xdotool(desktop.display, 'mousedown', '1');
-    for (const [x, y] of [[100, 100], [160, 160], [400, 300], [700, 450], [720, 460]]) {
-      await xdotool(desktop.display, 'mousemove', '--sync', String(x), String(y));
-    }
     await xdotool(desktop.display, 'mouseup', '1');
     await waitFor(() => source.output().includes('drag-end'), { what: 'drag end' });
   } finally {

@@ -3,11 +3,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { Desktop, waitFor } from './harness.mjs';
-import { findWindows, pressKeys, startDragSource, windowGeometry, xdotool } from './x11.mjs';
-
-const dragSourceTool = resolve(import.meta.dirname, '../../build/test-tools/lumen-drag-source');
+import { startDrag } from './drag.mjs';
+import { findWindows, pressKeys, windowGeometry, xdotool } from './x11.mjs';
 
 describe('desktop program', () => {
   const desktop = new Desktop();
@@ -116,14 +115,7 @@ describe('desktop program', () => {
       Promise.all(['enter', 'over', 'drop', 'leave'].map((kind) => ipc.invoke('plugin:event|listen',
         { event: 'lumen://drag-' + kind, handler: ipc.registerCallback((payload) => window.__drops.push(payload)) })))
         .then(() => done(), done);`);
-    const source = startDragSource(desktop.display, dragSourceTool, [file], desktop.processes);
-    await waitFor(async () => source.output().includes('ready') && (await findWindows(desktop.display, 'lumen-drag-source')).length,
-      { what: 'drag source' });
-    await xdotool(desktop.display, 'mousemove', '--sync', '80', '80');
-    await xdotool(desktop.display, 'mousedown', '1');
-    for (const [x, y] of [[100, 100], [160, 160], [300, 300], [600, 400], [700, 450]]) {
-      await xdotool(desktop.display, 'mousemove', '--sync', String(x), String(y));
-    }
+    const source = await startDrag(desktop, [file], [[100, 100], [160, 160], [300, 300], [600, 400], [700, 450]]);
     // The drop lands where the last reported motion was: wait for the final one.
     await waitFor(() => driver.executeScript('return window.__drops.some((e) => e.type === "over" && e.position.x === 440 && e.position.y === 360)'),
       { what: 'drag over at the final position' });

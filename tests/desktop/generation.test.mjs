@@ -5,47 +5,13 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { createRequire } from 'node:module';
 import { startFakes } from '../fakes/index.mjs';
+import { buildProbe, consoleCapture } from './probes.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
-const uiRoot = join(root, 'ui');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
 process.env.LUMEN_PROGRAM = testProgram;
 const { Desktop } = await import('./harness.mjs');
-const require = createRequire(join(uiRoot, 'package.json'));
-
-async function buildProbe() {
-  const { build } = await import(require.resolve('vite'));
-  const output = await build({
-    root: uiRoot,
-    configFile: false,
-    logLevel: 'silent',
-    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: join(uiRoot, 'test/probes/generationProbe.ts'), formats: ['iife'], name: 'generationProbe' },
-    },
-  });
-  const [result] = Array.isArray(output) ? output : [output];
-  return result.output[0].code;
-}
-
-const consoleCapture = `
-  if (!window.__consoleLines) {
-    window.__consoleLines = [];
-    for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
-      const original = console[level].bind(console);
-      console[level] = (...args) => {
-        window.__consoleLines.push(args.map((a) => {
-          try { return typeof a === 'string' ? a : JSON.stringify(a) ?? String(a); } catch { return String(a); }
-        }).join(' '));
-        original(...args);
-      };
-    }
-  }`;
-
 describe('ARK generations through the host', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop();
   let fakes;
@@ -53,7 +19,7 @@ describe('ARK generations through the host', { skip: !existsSync(testProgram) &&
 
   before(async () => {
     fakes = await startFakes();
-    const probe = await buildProbe();
+    const probe = await buildProbe('generationProbe');
     driver = await desktop.start({ LUMEN_ARK_BASE_URL: fakes.bases.ark });
     await driver.executeScript(`${consoleCapture}\n${probe}`);
     await driver.executeScript('window.__generationProbe.setArkImageEndpoint("ep-20250101000000-abcde")');

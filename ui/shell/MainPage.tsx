@@ -18,6 +18,7 @@ import { clearAllCaches } from './pageConnections';
 import { readOnboardingFlag, usePanelFlagsStore } from './panelFlagsStore';
 import { TopToolbar } from './TopToolbar';
 import { useMainPageShortcuts } from './useMainPageShortcuts';
+import { useSettingsKey } from './useSettingsKey';
 import { windowEvents } from './windowEvents';
 
 export const CACHE_BANNER_MS = 3000;
@@ -69,6 +70,7 @@ export function MainPage() {
     toggleTestRunner: () => setTestRunnerOpen((open) => !open),
     clearAllCaches: () => void clearCachesNow(),
   });
+  useSettingsKey();
 
   useEffect(() => {
     const onOpenSettings = () => openSettings('interface');

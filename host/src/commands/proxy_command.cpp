@@ -7,6 +7,7 @@
 #include "net/charset.hpp"
 #include "net/header_rules.hpp"
 #include "net/json_string.hpp"
+#include "text/ascii_case.hpp"
 
 namespace lumen::commands {
 
@@ -154,9 +155,7 @@ Result<APIProxyResponse> api_proxy(const APIProxyRequest& request, const net::Ht
   answer.status = static_cast<std::uint16_t>(response.status);
   for (const auto& [name, value] : response.headers) {
     if (!net::is_header_name(name) || !net::is_plain_ascii_value(value)) continue;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    answer.headers[lower] = value;  // a later header of the same name wins
+    answer.headers[text::to_lower_ascii(name)] = value;  // a later header of the same name wins
   }
   const std::string charset = net::charset_of(net::find_header(response.headers, "content-type").value_or(""));
   answer.body = net::decode_body(std::move(response.body), charset);

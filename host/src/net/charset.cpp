@@ -7,6 +7,8 @@
 #include <cstring>
 #include <cctype>
 
+#include "text/ascii_case.hpp"
+#include "text/lossy_utf8.hpp"
 #include "text/utf8.hpp"
 
 namespace lumen::net {
@@ -15,48 +17,10 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-// Length of the valid UTF-8 sequence at `i`, 0 when it is malformed; `bad` gets the
-// number of bytes to replace by one U+FFFD (the maximal valid prefix, at least 1).
-std::size_t valid_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  bad = 1;
-  if (b0 < 0x80) return 1;
-  std::size_t need = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) return 0;
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    const unsigned char low = k == 1 ? lo : 0x80;
-    const unsigned char high = k == 1 ? hi : 0xBF;
-    if (b < low || b > high) return 0;
-    bad = k + 1;
-  }
-  return need + 1;
 }
 
 bool is_utf8_label(std::string_view label) {
@@ -117,10 +81,10 @@ std::string charset_of(std::string_view content_type) {
     const std::size_t next = rest.find(';');
     std::string_view parameter = trim(rest.substr(0, next));
     const std::size_t equals = parameter.find('=');
-    if (equals != std::string_view::npos && lower(trim(parameter.substr(0, equals))) == "charset") {
+    if (equals != std::string_view::npos && text::to_lower_ascii(trim(parameter.substr(0, equals))) == "charset") {
       std::string_view value = trim(parameter.substr(equals + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-      return lower(trim(value));
+      return text::to_lower_ascii(trim(value));
     }
     semicolon = next == std::string_view::npos ? next : semicolon + 1 + next;
   }
@@ -147,21 +111,7 @@ bool is_ascii(std::string_view bytes) {
 
 std::string lossy_utf8(std::string bytes) {
   if (is_ascii(bytes) || text::is_valid_utf8(bytes)) return bytes;
-  std::string out;
-  out.reserve(bytes.size() + 16);
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t bad = 1;
-    const std::size_t length = valid_sequence(bytes, i, bad);
-    if (length > 0) {
-      out.append(bytes, i, length);
-      i += length;
-    } else {
-      out += kReplacement;
-      i += bad;
-    }
-  }
-  return out;
+  return text::to_utf8_lossy(bytes);
 }
 
 std::string decode_body(std::string body, std::string_view charset) {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "net/header_rules.hpp"
+#include "text/ascii_case.hpp"
 
 namespace lumen::net {
 
@@ -17,12 +18,6 @@ namespace {
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -55,8 +50,8 @@ std::optional<std::string> parse_origin(const std::string& text, Origin& origin)
   std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
   if (rc != CURLUE_OK) return std::string("invalid URL: ") + curl_url_strerror(rc);
-  origin.scheme = lower_ascii(url_part(url.get(), CURLUPART_SCHEME));
-  origin.host = lower_ascii(url_part(url.get(), CURLUPART_HOST));
+  origin.scheme = text::to_lower_ascii(url_part(url.get(), CURLUPART_SCHEME));
+  origin.host = text::to_lower_ascii(url_part(url.get(), CURLUPART_HOST));
   origin.port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return std::nullopt;
 }

@@ -1,14 +1,15 @@
 #include "net/staged_file.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "crypto/hex.hpp"
 #include "platform/os_error.hpp"
+#include "platform/random_bytes.hpp"
 
 namespace lumen::net {
 
@@ -23,18 +24,12 @@ std::string folder_of(const std::string& target) {
 }
 
 std::string random_suffix() {
-  unsigned char bytes[6] = {};
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+  char bytes[6] = {};
+  if (!platform::fill_random(bytes, sizeof bytes)) {
     const auto now = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::time(nullptr));
-    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(now >> (i * 5));
+    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<char>(now >> (i * 5));
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string suffix;
-  for (unsigned char byte : bytes) {
-    suffix += kHex[byte >> 4];
-    suffix += kHex[byte & 0x0f];
-  }
-  return suffix;
+  return crypto::hex_encode(std::string_view(bytes, sizeof bytes));
 }
 
 }  // namespace

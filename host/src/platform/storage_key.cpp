@@ -1,12 +1,13 @@
 #include "platform/storage_key.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "crypto/base64.hpp"
 #include "platform/os_error.hpp"
+#include "platform/random_bytes.hpp"
 #include "platform/read_file.hpp"
 #include "platform/xdg_paths.hpp"
 
@@ -15,19 +16,6 @@ namespace lumen::platform {
 namespace {
 
 constexpr const char* kKeyFile = "/storage.key";
-
-std::string base64(const unsigned char* data, std::size_t size) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < size; i += 3) {
-    const unsigned v = (data[i] << 16) | (i + 1 < size ? data[i + 1] << 8 : 0) | (i + 2 < size ? data[i + 2] : 0);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < size ? kAlphabet[(v >> 6) & 63] : '=';
-    out += i + 2 < size ? kAlphabet[v & 63] : '=';
-  }
-  return out;
-}
 
 bool looks_like_key(const std::string& text) { return text.size() == 44 && text.back() == '='; }
 
@@ -43,17 +31,9 @@ Result<std::string> load_or_create_storage_key(const std::string& config_folder)
     if (looks_like_key(key)) return key;
   }
 
-  unsigned char random[32];
-  std::size_t filled = 0;
-  while (filled < sizeof random) {
-    const ssize_t n = ::getrandom(random + filled, sizeof random - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{"无法生成存储密钥: " + last_os_error_text()};
-    }
-    filled += static_cast<std::size_t>(n);
-  }
-  const std::string key = base64(random, sizeof random);
+  char random[32];
+  if (!fill_random(random, sizeof random)) return Error{"无法生成存储密钥: " + last_os_error_text()};
+  const std::string key = crypto::base64_encode(std::string_view(random, sizeof random));
 
   // Written under a private name, then linked into place: link never replaces,
   // so when two first starts race, the loser takes the winner's key.

@@ -1,7 +1,6 @@
 #include "platform/write_probe.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include "platform/file_status.hpp"
 #include "platform/os_error.hpp"
 #include "platform/path_text.hpp"
+#include "platform/random_bytes.hpp"
 
 namespace lumen::platform {
 
@@ -19,7 +19,7 @@ namespace {
 
 std::string random_suffix() {
   std::uint64_t value = 0;
-  if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+  if (!fill_random(&value, sizeof value)) {
     value = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(::time(nullptr));
   }
   char text[17];

@@ -1,10 +1,10 @@
 #include "shell/byte_answers.hpp"
 
-#include <sys/random.h>
-
 #include <chrono>
 #include <map>
 #include <mutex>
+
+#include "platform/random_bytes.hpp"
 
 namespace lumen::shell::byte_answers {
 
@@ -21,27 +21,11 @@ struct Waiting {
 std::mutex store_lock;
 std::map<std::string, Waiting> store;
 
-std::string new_token() {
-  unsigned char bytes[16];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (n > 0) filled += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char b : bytes) {
-    token += kHex[b >> 4];
-    token += kHex[b & 15];
-  }
-  return token;
-}
-
 }  // namespace
 
 std::string put(Bytes bytes) {
   const auto now = std::chrono::steady_clock::now();
-  std::string token = new_token();
+  std::string token = platform::random_hex_token(16);
   std::lock_guard<std::mutex> hold(store_lock);
   for (auto it = store.begin(); it != store.end();) {
     it = now - it->second.since > kKeepFor ? store.erase(it) : std::next(it);

@@ -43,10 +43,7 @@ gboolean DesktopDrop::on_motion(GtkWidget* widget, GdkDragContext* context, gint
                                 gpointer self_ptr) {
   auto* self = static_cast<DesktopDrop*>(self_ptr);
   if (!self->is_desktop_file_drag(widget, context)) return FALSE;
-  if (self->pending_leave_ != 0) {  // GTK sends leave before drop and between widgets; it was not a real leave
-    g_source_remove(self->pending_leave_);
-    self->pending_leave_ = 0;
-  }
+  self->cancel_pending_leave();  // GTK sends leave before drop and between widgets; it was not a real leave
   self->x_ = x;
   self->y_ = y;
   gdk_drag_status(context, GDK_ACTION_COPY, time);
@@ -65,10 +62,7 @@ gboolean DesktopDrop::on_drop(GtkWidget* widget, GdkDragContext* context, gint x
                               gpointer self_ptr) {
   auto* self = static_cast<DesktopDrop*>(self_ptr);
   if (!self->is_desktop_file_drag(widget, context)) return FALSE;
-  if (self->pending_leave_ != 0) {
-    g_source_remove(self->pending_leave_);
-    self->pending_leave_ = 0;
-  }
+  self->cancel_pending_leave();
   self->active_ = context;
   self->dropping_ = true;
   self->x_ = x;
@@ -81,7 +75,7 @@ void DesktopDrop::on_leave(GtkWidget* widget, GdkDragContext* context, guint, gp
   auto* self = static_cast<DesktopDrop*>(self_ptr);
   if (!self->is_desktop_file_drag(widget, context) || self->active_ != context) return;
   // A drop is preceded by a leave; wait a moment to see whether a drop follows.
-  if (self->pending_leave_ != 0) g_source_remove(self->pending_leave_);
+  self->cancel_pending_leave();
   self->pending_leave_ = g_timeout_add(
       50,
       [](gpointer data) -> gboolean {
@@ -92,6 +86,12 @@ void DesktopDrop::on_leave(GtkWidget* widget, GdkDragContext* context, guint, gp
       },
       self);
   g_signal_stop_emission_by_name(widget, "drag-leave");
+}
+
+void DesktopDrop::cancel_pending_leave() {
+  if (pending_leave_ == 0) return;
+  g_source_remove(pending_leave_);
+  pending_leave_ = 0;
 }
 
 void DesktopDrop::finish_leave() {

@@ -29,6 +29,7 @@ class DesktopDrop {
                       guint time, gpointer self);
 
   bool is_desktop_file_drag(GtkWidget* widget, GdkDragContext* context) const;
+  void cancel_pending_leave();
   void finish_leave();
 
   Emit emit_;

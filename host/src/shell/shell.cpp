@@ -1,12 +1,12 @@
 #include "shell/shell.hpp"
 
 #include <gtk/gtk.h>
-#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/random_bytes.hpp"
 #include "platform/storage_key.hpp"
 #include "platform/xdg_paths.hpp"
 #include "shell/app_scheme.hpp"
@@ -22,22 +22,6 @@
 namespace lumen::shell {
 
 namespace {
-
-std::string random_token() {
-  unsigned char bytes[24];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (n > 0) filled += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char b : bytes) {
-    token += kHex[b >> 4];
-    token += kHex[b & 15];
-  }
-  return token;
-}
 
 // WebKitWebDriver starts the program with WEBKIT_INSPECTOR_SERVER set; only then is automation allowed.
 bool started_by_webdriver() {
@@ -55,7 +39,7 @@ struct Shell::Impl {
   std::unique_ptr<Bridge> bridge;
   std::unique_ptr<DesktopDrop> drop;
   PlatformRecord platform;
-  std::string token = random_token();
+  std::string token = platform::random_hex_token(24);
   bool automation = started_by_webdriver();
 
   WebKitWebContext* context = nullptr;

@@ -2,7 +2,7 @@ import { Check, ChevronDown, ChevronRight, Eye, EyeOff, Loader2, Trash2 } from '
 import type { ProviderKeyConfig } from '../../generation/apiConfigStore';
 import type { ProviderCatalogEntry } from '../../generation/providerCatalog';
 import { ARK_KEY_PLACEHOLDER } from '../../generation/providerSettingsCatalog';
-import { ACCENT, Switch } from '../settings/dialog/controls';
+import { ACCENT, SelectFrame, Switch, selectLook } from '../settings/dialog/controls';
 import { ARK_ENDPOINT_PROVIDER, isAccessKeyType, startingEntry, type UnsavedEntry } from './providerKeyActions';
 
 export type SecretField = 'access' | 'secret' | 'api';
@@ -197,18 +197,20 @@ export function ProviderCard(props: ProviderCardProps) {
           {models.length > 0 && (
             <label className="block space-y-1">
               <span className="text-xs font-medium text-[var(--text-secondary,#E5E5E5)]">选择模型</span>
-              <select
-                aria-label="选择模型"
-                value={shownEntry.selectedModel}
-                onChange={(event) => onEdit('selectedModel', event.target.value)}
-                className={fieldClass}
-              >
-                {models.map((model) => (
-                  <option key={model.id} value={model.id}>
-                    {model.name} - {model.description} [{model.id}]
-                  </option>
-                ))}
-              </select>
+              <SelectFrame className="block">
+                <select
+                  aria-label="选择模型"
+                  value={shownEntry.selectedModel}
+                  onChange={(event) => onEdit('selectedModel', event.target.value)}
+                  className={`${fieldClass} ${selectLook}`}
+                >
+                  {models.map((model) => (
+                    <option key={model.id} value={model.id}>
+                      {model.name} - {model.description} [{model.id}]
+                    </option>
+                  ))}
+                </select>
+              </SelectFrame>
               <span className="block text-xs text-[var(--text-tertiary,#B3B3B3)]">模型ID: {shownEntry.selectedModel}</span>
             </label>
           )}

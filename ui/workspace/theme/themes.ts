@@ -104,12 +104,18 @@ export function cssPropertyName(token: string): string {
   return '--' + token.replace(/[A-Z]/g, (capital) => '-' + capital.toLowerCase());
 }
 
+/** The theme's colours as custom properties ("--text-primary" → "#000000"). */
+export function themeVariables(theme: ThemeId, isSystemDark: boolean): Record<string, string> {
+  const variables: Record<string, string> = {};
+  for (const [token, value] of Object.entries(colorsFor(theme, isSystemDark))) {
+    if (value !== 'system') variables[cssPropertyName(token)] = value;
+  }
+  return variables;
+}
+
 /** Writes the theme's colours onto the document's root element and marks it with the resolved mode. */
 export function applyTheme(theme: ThemeId, isSystemDark: boolean, root: HTMLElement = document.documentElement): void {
-  const colors = colorsFor(theme, isSystemDark);
-  for (const [token, value] of Object.entries(colors)) {
-    if (value !== 'system') root.style.setProperty(cssPropertyName(token), value);
-  }
+  for (const [name, value] of Object.entries(themeVariables(theme, isSystemDark))) root.style.setProperty(name, value);
   root.classList.remove('theme-dark', 'theme-light');
   root.classList.add('theme-' + resolveMode(theme, isSystemDark));
 }

@@ -82,6 +82,10 @@ describe('controls', () => {
     expect(screen.getByRole('button', { name: '浅色' }).getAttribute('aria-pressed')).toBe('true');
     expect(useThemeStore.getState().theme).toBe('light');
     expect(document.documentElement.classList.contains('theme-light')).toBe(true);
+    // The dialog carries the theme's colours itself; the page's frame keeps its own text colours.
+    const overlay = screen.getByTestId('settings-dialog');
+    expect(overlay.style.getPropertyValue('--text-primary')).toBe('#000000');
+    expect(overlay.style.getPropertyValue('--surface')).toBe('#FFFFFF');
     settingsService.flush();
     expect(storedSettings().interface.theme).toBe('light');
   });

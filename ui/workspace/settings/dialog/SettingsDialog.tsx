@@ -1,9 +1,11 @@
 import { EnhancedAPIConfig } from '../../apiKeys/EnhancedAPIConfig';
 import { Check, Download, RotateCcw, Upload, X } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import type { AllSettings, CategoryName } from '../defaultSettings';
 import { Logger } from '../../../shell/logger';
 import { settingsService } from '../SettingsService';
+import { useThemeStore } from '../../theme/themeStore';
+import { themeVariables } from '../../theme/themes';
 import { ACCENT } from './controls';
 import { askConfirmation } from './nativeDialogs';
 import { chooseFile, downloadText, exportFileName } from './settingsFile';
@@ -60,6 +62,10 @@ export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogPr
   const [tab, setTab] = useState<SettingsTabId>('interface');
   const [message, setMessage] = useState<string | null>(null);
   const messageTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const theme = useThemeStore((state) => state.theme);
+  const isSystemDark = useThemeStore((state) => state.isSystemDark);
+  // The page's frame keeps its own --text-* values; the dialog follows the chosen theme.
+  const themeStyle = useMemo(() => themeVariables(theme, isSystemDark) as CSSProperties, [theme, isSystemDark]);
 
   // Each opening re-reads the settings and takes the requested tab.
   useEffect(() => {
@@ -131,7 +137,7 @@ export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogPr
   const fillsContent = tab === 'llm-config';
 
   return (
-    <div className="fixed inset-0 z-50 bg-black/60 backdrop-blur-sm" data-testid="settings-dialog">
+    <div className="fixed inset-0 z-50 bg-black/60 backdrop-blur-sm" data-testid="settings-dialog" style={themeStyle}>
       <div
         role="dialog"
         aria-modal="true"

@@ -1,3 +1,4 @@
+import { ChevronDown } from 'lucide-react';
 import type { ReactNode } from 'react';
 
 export const ACCENT = '#4B21FF';
@@ -47,6 +48,21 @@ export function Switch({ checked, onChange, label }: { checked: boolean; onChang
   );
 }
 
+/**
+ * The web view draws a native drop-down box in the system's light look, which leaves
+ * light text on a white box; drawn by the page instead, it takes the field colours.
+ */
+export const selectLook = 'appearance-none pr-8';
+
+export function SelectFrame({ children, className }: { children: ReactNode; className?: string }) {
+  return (
+    <div className={'relative ' + (className ?? 'inline-block')}>
+      {children}
+      <ChevronDown size={14} aria-hidden className="pointer-events-none absolute right-2.5 top-1/2 -translate-y-1/2 text-[var(--text-tertiary,#B3B3B3)]" />
+    </div>
+  );
+}
+
 export interface Choice<T> {
   label: string;
   value: T;
@@ -65,19 +81,21 @@ export function Select<T extends string | number>({
 }) {
   const index = choices.findIndex((choice) => choice.value === value);
   return (
-    <select
-      aria-label={label}
-      value={index >= 0 ? String(index) : ''}
-      onChange={(event) => onChange(choices[Number(event.target.value)].value)}
-      className="rounded-md border border-[var(--border,#38383A)] bg-[var(--surface,#1C1C1E)] px-3 py-1.5 text-sm text-[var(--text-primary,#fff)]"
-    >
-      {index < 0 && <option value="">{String(value)}</option>}
-      {choices.map((choice, i) => (
-        <option key={i} value={String(i)}>
-          {choice.label}
-        </option>
-      ))}
-    </select>
+    <SelectFrame>
+      <select
+        aria-label={label}
+        value={index >= 0 ? String(index) : ''}
+        onChange={(event) => onChange(choices[Number(event.target.value)].value)}
+        className={`rounded-md border border-[var(--border,#38383A)] bg-[var(--surface,#1C1C1E)] px-3 py-1.5 text-sm text-[var(--text-primary,#fff)] ${selectLook}`}
+      >
+        {index < 0 && <option value="">{String(value)}</option>}
+        {choices.map((choice, i) => (
+          <option key={i} value={String(i)}>
+            {choice.label}
+          </option>
+        ))}
+      </select>
+    </SelectFrame>
   );
 }
 
