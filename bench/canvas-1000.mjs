@@ -79,7 +79,9 @@ function framesWhile([kind, steps]) {
         y += step % 2 ? 2 : -2;
         window.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: x, clientY: y, buttons: 1, view: window }));
       } else {
-        pane.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaX: 12, deltaY: 8, clientX: 400, clientY: 300, view: window }));
+        // Back and forth, so the view stays over the graph.
+        const sign = Math.floor((step - 1) / 30) % 2 ? -1 : 1;
+        pane.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaX: 12 * sign, deltaY: 8 * sign, clientX: 400, clientY: 300, view: window }));
       }
       sync.push(performance.now() - started);
       requestAnimationFrame(frame);
@@ -109,10 +111,11 @@ async function measure(server, count, culling) {
     const firstRender = await page.evaluate(() => window.__firstRenderAt);
     // Let the start-up fit finish.
     await page.waitForTimeout(1200);
+    const drawn = await page.locator('.react-flow__node').count();
     const pan = await page.evaluate(framesWhile, ['pan', STEPS]);
     const drag = await page.evaluate(framesWhile, ['drag', STEPS]);
     const write = await page.evaluate(persistedWrite, 30);
-    return { count, edges: graph.edges.length, firstRender, pan, drag, write, drawn: await page.locator('.react-flow__node').count() };
+    return { count, edges: graph.edges.length, firstRender, pan, drag, write, drawn };
   } finally {
     await app.close();
   }
@@ -141,7 +144,7 @@ try {
     console.log(`  visible-node computation (Node, same code):       ${summary(times)}`);
     if (count > 500) {
       const on = await measure(server, count, true);
-      console.log(`  with culling on: ${on.drawn} of ${count} drawn after the start-up fit`);
+      console.log(`  with culling on: ${on.drawn} of ${count} drawn after the start-up fit (the whole graph is in view)`);
       console.log(`    pan frame, handling:                            ${summary(on.pan.sync)}`);
       console.log(`    pan frame, frame to frame:                      ${summary(on.pan.frames)}`);
       console.log(`    drag step, store update + persisted write:      ${summary(on.drag.sync)}`);
