@@ -8,6 +8,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'test/e2e/**'],
     restoreMocks: true,
+    setupFiles: ['test/jsdomSetup.ts'],
     // Views with many parts render slowly in jsdom when the machine is busy.
     testTimeout: 30_000,
   },

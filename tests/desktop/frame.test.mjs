@@ -76,7 +76,8 @@ describe('interface frame in the program', () => {
     const prompt = before.find((node) => node.type === 'prompt');
     const onCanvas = await driver.findElements(By.css(`.react-flow__node[data-id="${prompt.id}"]`));
     const target = onCanvas[0] ?? (await driver.findElement(By.css(`[data-node-id="${prompt.id}"]`)));
-    await target.click();
+    // The toolbar stacks its nodes on one point, so the prompt node lies under the others: click it directly.
+    await driver.executeScript('arguments[0].click()', target);
     await press(driver, [Key.CONTROL], 'c');
     await press(driver, [Key.CONTROL], 'v');
     await press(driver, [Key.CONTROL], 'v');

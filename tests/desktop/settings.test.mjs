@@ -43,7 +43,7 @@ describe('settings in the program', () => {
   const isOpen = () => script(`return !!document.querySelector('${dialogSelector}')`);
   const currentTab = () => script(`return document.querySelector('${dialogSelector} [role=dialog]')?.dataset.tab ?? null`);
   const stored = () => script('return JSON.parse(localStorage.getItem("user_settings") ?? "null")');
-  const nodeCount = () => script('return document.querySelector("[data-testid=canvas-summary]").textContent.match(/(\\d+) 个节点/)[1]');
+  const nodeCount = () => script('return String(document.querySelectorAll(".react-flow__node").length)');
 
   /** Presses one combination on whatever has the keyboard focus. */
   async function press(...keys) {
@@ -106,11 +106,11 @@ describe('settings in the program', () => {
     await click(By.xpath('//button[@aria-pressed and normalize-space()="浅色"]'));
     await waitFor(async () => (await surface()) !== darkSurface, { what: 'new colours' });
     assert.equal(await surface(), 'rgb(255, 255, 255)');
-    // Dark text in the light dialog; the canvas, which stays dark, keeps its light text.
+    // Dark text in the light dialog; the canvas stays dark.
     const textColours = () => script(`return {
       dialogTitle: getComputedStyle(document.querySelector('${dialogSelector} h2')).color,
-      canvas: getComputedStyle(document.querySelector('[data-testid=canvas-summary]')).color }`);
-    const lightTextColours = { dialogTitle: 'rgb(0, 0, 0)', canvas: 'rgb(113, 113, 122)' };
+      canvas: getComputedStyle(document.querySelector('[data-testid=flow-editor]')).backgroundColor }`);
+    const lightTextColours = { dialogTitle: 'rgb(0, 0, 0)', canvas: 'rgb(15, 15, 15)' };
     const rootState = () => script(`const root = document.documentElement;
       return { light: root.classList.contains('theme-light'), dark: root.classList.contains('theme-dark'),
         background: root.style.getPropertyValue('--background').trim() };`);

@@ -4,6 +4,7 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { generateId } from '../shell/generateId';
 import { safeJsonStorage } from '../shell/safeStorage';
+import { deferWritesWhileDragging } from './dragAwarePersistence';
 import { checkGraph } from './graphShape';
 import type { GraphEdge, GraphNode, GraphSnapshot } from './graphTypes';
 
@@ -144,7 +145,7 @@ export const useCanvasStore = create<CanvasState>()(
     {
       name: CANVAS_STORAGE_KEY,
       version: CANVAS_STORAGE_VERSION,
-      storage: safeJsonStorage<PersistedCanvas>({ version: CANVAS_STORAGE_VERSION, validateState: checkGraph }),
+      storage: deferWritesWhileDragging(safeJsonStorage<PersistedCanvas>({ version: CANVAS_STORAGE_VERSION, validateState: checkGraph })),
       partialize: (state) => ({ nodes: state.nodes, edges: state.edges }),
     },
   ),

@@ -207,7 +207,7 @@ describe('top toolbar', () => {
       await page.keyboard.press('Control+z');
       await page.keyboard.press('Control+Shift+Z');
       assert.equal((await canvasNodes(page)).length, 7);
-      assert.match(await page.textContent('[data-testid="canvas-summary"]'), /7 个节点/);
+      await waitFor(async () => (await page.locator('.react-flow__node').count()) === 7, { what: '7 nodes drawn' });
     });
   });
 
@@ -294,7 +294,7 @@ describe('shortcuts', () => {
       await page.keyboard.press('Control+Shift+A');
       assert.equal((await canvasNodes(page)).length, 1);
       assert.equal(await page.$(settingsDialog), null);
-      await page.click('[data-testid="canvas-summary"]');
+      await page.click('.react-flow__pane', { position: { x: 20, y: 20 } });
       await page.keyboard.press('Control+z');
       assert.equal((await canvasNodes(page)).length, 0);
     });
@@ -329,7 +329,7 @@ describe('persistence', () => {
         await addFromToolbar(page, 'generation', 'imageGen');
       });
       await withApp({ profileDir, keepProfile: true }, async ({ page }) => {
-        assert.match(await page.textContent('[data-testid="canvas-summary"]'), /2 个节点/);
+        await waitFor(async () => (await page.locator('.react-flow__node').count()) === 2, { what: '2 nodes drawn' });
         const record = await readCanvasRecord(page);
         assert.equal(record.version, 1);
         assert.deepEqual(record.state.nodes.map((node) => node.type), ['prompt', 'imageGen']);
@@ -347,7 +347,7 @@ describe('persistence', () => {
       const start = app.console.length;
       await page.reload();
       await page.waitForSelector('[data-testid="top-toolbar"]');
-      assert.match(await page.textContent('[data-testid="canvas-summary"]'), /0 个节点/);
+      await waitFor(async () => (await page.locator('.react-flow__node').count()) === 0, { what: '0 nodes drawn' });
       const errors = app.console.slice(start).filter((line) => line.type === 'error');
       assert.equal(errors.length, 1, JSON.stringify(errors));
       assert.match(errors[0].text, /lumen-weave-canvas/);
@@ -370,7 +370,7 @@ describe('persistence', () => {
       await addFromToolbar(page, 'input', 'textInput');
       await page.keyboard.press('Control+z');
       await page.keyboard.press('Control+y');
-      assert.match(await page.textContent('[data-testid="canvas-summary"]'), /2 个节点/);
+      await waitFor(async () => (await page.locator('.react-flow__node').count()) === 2, { what: '2 nodes drawn' });
       await waitFor(() => host.dialogs.length === 1, { what: 'the notice' });
       assert.match(host.dialogs[0].message, /本地存储空间已满/);
       assert.equal(await page.$('[data-testid="error-card"]'), null);
