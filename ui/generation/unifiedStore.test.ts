@@ -204,3 +204,25 @@ describe('unified configuration store migrations', () => {
     expect(store.getState().activeProvider).toBeNull();
   });
 });
+
+describe('unified configuration store with full storage', () => {
+  it('keeps changes in memory, shows one notice and never throws', async () => {
+    const store = await start();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const realSet = Storage.prototype.setItem;
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    store.getState().setConfig('doubao', { apiKey: 'a' });
+    store.getState().setConfig('doubao', { apiKey: 'b' });
+    expect(store.getState().getConfig('doubao')!.apiKey).toBe('b');
+    const notices = warnings.mock.calls.filter((call) => String(call[0]).includes('本地存储空间已满'));
+    expect(notices).toHaveLength(1);
+    full.mockImplementation(function (this: Storage, name: string, value: string) {
+      realSet.call(this, name, value);
+    });
+    store.getState().setEnvironment('staging');
+    expect((await storedRecord())!.configs).toMatchObject({ doubao: { apiKey: 'b' } });
+  });
+});

@@ -126,13 +126,19 @@ function removeLegacyRecords(): void {
   }
 }
 
+let fullNoticeShown = false;
+
 function persistData(data: UnifiedConfigData): boolean {
   try {
     SecureStorage.setItemSync(UNIFIED_CONFIG_KEY, data);
+    fullNoticeShown = false;
     return true;
   } catch (error) {
-    // Logged by SecureStorage; the state stays in memory.
-    if (isQuotaExceeded(error)) showStorageFullNotice();
+    // Logged by SecureStorage; the state stays in memory. One notice until a write succeeds again.
+    if (isQuotaExceeded(error) && !fullNoticeShown) {
+      fullNoticeShown = true;
+      showStorageFullNotice();
+    }
     return false;
   }
 }
