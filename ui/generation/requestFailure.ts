@@ -1,0 +1,84 @@
+/**
+ * A failed request, with what is known about whether it reached the service.
+ * Paid submissions must not be sent twice, so a POST is only sent again when
+ * the service surely did not take it.
+ */
+export class RequestFailure extends Error {
+  /** false only when the request surely never reached the service. */
+  readonly delivered: boolean;
+  readonly status?: number;
+  readonly aborted: boolean;
+
+  constructor(message: string, details: { delivered: boolean; status?: number; aborted?: boolean }) {
+    super(message);
+    this.name = 'RequestFailure';
+    this.delivered = details.delivered;
+    this.status = details.status;
+    this.aborted = details.aborted ?? false;
+  }
+}
+
+/** Statuses that say the service did not do the work and asks to be called again later. */
+const transientStatuses = new Set([429, 502, 503, 504]);
+/** Statuses of a request refused for its credentials: nothing was done, another road may carry other ones. */
+const refusedCredentialStatuses = new Set([401, 403]);
+
+// Transport failures before anything was sent: the peer was never reached or the secure channel never opened.
+const notConnectedPattern =
+  /could ?n[o']t connect|failed to connect|connection refused|could ?n[o']t resolve|resolve host|resolve proxy|network is unreachable|no route to host|ssl|tls|certificate|invalid url|unsupported protocol|bad\/illegal format|malformed/i;
+
+function isSubmission(method: string): boolean {
+  const upper = method.toUpperCase();
+  return upper !== 'GET' && upper !== 'HEAD';
+}
+
+export function asRequestFailure(error: unknown): RequestFailure {
+  if (error instanceof RequestFailure) return error;
+  if (error instanceof Error) return new RequestFailure(error.message, { delivered: true });
+  return new RequestFailure(String(error), { delivered: true });
+}
+
+/** May the same request be sent again on the same road? Reads always may. */
+export function mayRetry(method: string, error: unknown): boolean {
+  if (!isSubmission(method)) return true;
+  const failure = asRequestFailure(error);
+  if (failure.aborted) return false;
+  if (!failure.delivered) return true;
+  return failure.status !== undefined && transientStatuses.has(failure.status);
+}
+
+/** May the request go on to the next road after this failure? */
+export function mayTryNextRoad(method: string, error: unknown): boolean {
+  if (mayRetry(method, error)) return true;
+  const failure = asRequestFailure(error);
+  return !failure.aborted && failure.status !== undefined && refusedCredentialStatuses.has(failure.status);
+}
+
+const answeredStatusPattern = /^API错误 \((\d{3})/;
+
+/**
+ * Reads a host proxy command's refusal text. The host answers plain texts:
+ * "API错误 (<status> ...)" for an answered bad status, "读取响应失败: ..." when the
+ * answer broke off, "...请求失败: <error>" when sending failed; any other refusal
+ * (missing credentials, bridge refusal) happens before anything is sent.
+ */
+export function hostRefusalFailure(error: unknown): RequestFailure {
+  const text = error instanceof Error ? error.message : String(error);
+  const answered = answeredStatusPattern.exec(text);
+  if (answered) return new RequestFailure(text, { delivered: true, status: Number(answered[1]) });
+  if (text.startsWith('读取响应失败')) return new RequestFailure(text, { delivered: true });
+  if (/^(火山引擎)?API请求失败/.test(text)) return new RequestFailure(text, { delivered: !notConnectedPattern.test(text) });
+  return new RequestFailure(text, { delivered: false });
+}
+
+/** A failure thrown by fetch itself: an abort, or a network failure before any answer. */
+export function fetchFailure(error: unknown): RequestFailure {
+  if (error instanceof RequestFailure) return error;
+  const name = (error as { name?: unknown } | null)?.name;
+  const message = error instanceof Error ? error.message : String(error);
+  if (name === 'AbortError' || name === 'TimeoutError') {
+    return new RequestFailure(message || '请求超时', { delivered: true, aborted: true });
+  }
+  if (error instanceof TypeError) return new RequestFailure(message, { delivered: false });
+  return new RequestFailure(message, { delivered: true });
+}
