@@ -1,10 +1,20 @@
+// The interface's entry. Importing the stores here restores them from local
+// storage before anything is drawn.
 import './styles.css';
+import '../editor/canvasStore';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { MainPage } from './MainPage';
+import { AppRoot } from './AppRoot';
+import { ErrorBoundary } from './ErrorBoundary';
+import { initMonitoring, installGlobalErrorEcho } from './monitoring';
+
+initMonitoring();
+installGlobalErrorEcho();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <MainPage />
+    <ErrorBoundary>
+      <AppRoot />
+    </ErrorBoundary>
   </StrictMode>,
 );

@@ -17,3 +17,11 @@ export async function listenToWindowDrops(handler: DropHandler): Promise<() => v
     return () => undefined;
   }
 }
+
+/**
+ * Starts the desktop-drop road. Answers the function that stops it; the main
+ * page starts it once and keeps it for the life of the page.
+ */
+export function initNativeFileDrop(): Promise<() => void> {
+  return listenToWindowDrops(() => undefined);
+}

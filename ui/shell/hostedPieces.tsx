@@ -1,0 +1,99 @@
+// The pieces the main page hosts. Each stands here as a clear placeholder until
+// its own module is in place; then its line here points at the real component.
+import type { ReactNode } from 'react';
+import { useCanvasStore } from '../editor/canvasStore';
+
+function Placeholder({ name, children, className }: { name: string; children?: ReactNode; className?: string }) {
+  return (
+    <div data-placeholder={name} className={className}>
+      {children}
+    </div>
+  );
+}
+
+export interface FileManagerPanelProps {
+  onClose: () => void;
+}
+export function FileManagerPanel({ onClose }: FileManagerPanelProps) {
+  return (
+    <Placeholder name="FileManagerPanel" className="fixed right-4 top-20 z-40 w-72 rounded-xl border border-white/10 bg-[#1A1A1D]/95 p-4 text-sm text-[#A1A1AA] shadow-glass-panel">
+      <p className="mb-3">文件管理器尚未就绪</p>
+      <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
+    </Placeholder>
+  );
+}
+
+export interface CacheDialogProps {
+  isOpen: boolean;
+  onClose: () => void;
+}
+export function CacheDialog({ isOpen, onClose }: CacheDialogProps) {
+  if (!isOpen) return null;
+  return (
+    <Placeholder name="CacheDialog" className="fixed inset-0 z-50 flex items-center justify-center bg-black/50">
+      <div className="rounded-xl border border-white/10 bg-[#1A1A1D] p-6 text-sm text-[#A1A1AA]">
+        <p className="mb-3">缓存管理尚未就绪</p>
+        <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
+      </div>
+    </Placeholder>
+  );
+}
+
+export interface SettingsDialogProps {
+  isOpen: boolean;
+  onClose: () => void;
+  initialTab: string;
+}
+export function SettingsDialog({ isOpen, onClose, initialTab }: SettingsDialogProps) {
+  if (!isOpen) return null;
+  return (
+    <Placeholder name="SettingsDialog" className="fixed inset-0 z-50 flex items-center justify-center bg-black/50">
+      <div className="rounded-xl border border-white/10 bg-[#1A1A1D] p-6 text-sm text-[#A1A1AA]">
+        <p className="mb-3">
+          设置尚未就绪（<span data-testid="settings-tab">{initialTab}</span>）
+        </p>
+        <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
+      </div>
+    </Placeholder>
+  );
+}
+
+export function GenerationQueuePanel() {
+  return null;
+}
+
+export interface TestRunnerPanelProps {
+  onClose: () => void;
+}
+export function TestRunnerPanel({ onClose }: TestRunnerPanelProps) {
+  return (
+    <Placeholder name="TestRunnerPanel" className="fixed bottom-4 right-4 z-40 rounded-xl border border-white/10 bg-[#1A1A1D]/95 p-4 text-sm text-[#A1A1AA]">
+      <p className="mb-3">测试运行器尚未就绪</p>
+      <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
+    </Placeholder>
+  );
+}
+
+export function NodeLibrarySidebar() {
+  return null;
+}
+
+export function FlowEditor() {
+  const nodeCount = useCanvasStore((state) => state.nodes.length);
+  const edgeCount = useCanvasStore((state) => state.edges.length);
+  return (
+    <Placeholder name="FlowEditor" className="flex h-full flex-1 items-center justify-center bg-[var(--bg-base)] text-sm text-[var(--text-tertiary)]">
+      <p data-testid="canvas-summary">
+        画布尚未就绪 · {nodeCount} 个节点 · {edgeCount} 条连接
+      </p>
+    </Placeholder>
+  );
+}
+
+export function QuickToolbar(_props: { className?: string }) {
+  return null;
+}
+
+export function ExecutionNotifications() {
+  return null;
+}
