@@ -9,6 +9,9 @@ scripts/build.sh
 echo "== host unit tests"
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
+echo "== local fake AI services"
+node --test tests/fakes/
+
 echo "== interface type check and unit tests"
 (cd ui && npx tsc --noEmit -p . && npx vitest run)
 

@@ -1,10 +1,176 @@
 #include "commands/proxy_command.hpp"
 
+#include <array>
+#include <cctype>
+#include <map>
+
+#include "net/charset.hpp"
+#include "net/header_rules.hpp"
+
 namespace lumen::commands {
 
+namespace {
+
+constexpr const char* kBadMethod = "不支持的HTTP方法: ";
+constexpr const char* kRequestFailed = "API请求失败: ";
+constexpr const char* kReadFailed = "读取响应失败: ";
+constexpr const char* kRecord = "struct APIProxyRequest";
+
+Error type_error(const nlohmann::json& found, const std::string& wanted) {
+  return Error{"invalid type: " + describe_json_value(found) + ", expected " + wanted};
+}
+
+Result<std::string> read_text_field(const nlohmann::json& value) {
+  if (!value.is_string()) return type_error(value, "a string");
+  return value.get<std::string>();
+}
+
+Result<std::optional<std::string>> read_optional_text(const nlohmann::json& value) {
+  if (value.is_null()) return std::optional<std::string>();
+  auto text = read_text_field(value);
+  if (!text) return Error{text.error()};
+  return std::optional<std::string>(std::move(text).value());
+}
+
+Result<std::vector<std::pair<std::string, std::string>>> read_headers(const nlohmann::json& value) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  if (value.is_null()) return headers;
+  if (!value.is_object()) return type_error(value, "a map");
+  for (const auto& [name, header_value] : value.items()) {
+    if (!header_value.is_string()) return type_error(header_value, "a string");
+    headers.emplace_back(name, header_value.get<std::string>());
+  }
+  return headers;
+}
+
+Result<APIProxyRequest> assemble(const nlohmann::json* url, const nlohmann::json* method, const nlohmann::json* headers,
+                                 const nlohmann::json* body) {
+  if (url == nullptr) return Error{"missing field `url`"};
+  if (method == nullptr) return Error{"missing field `method`"};
+  APIProxyRequest request;
+  auto url_text = read_text_field(*url);
+  if (!url_text) return Error{url_text.error()};
+  request.url = std::move(url_text).value();
+  auto method_text = read_text_field(*method);
+  if (!method_text) return Error{method_text.error()};
+  request.method = std::move(method_text).value();
+  if (headers != nullptr) {
+    auto read = read_headers(*headers);
+    if (!read) return Error{read.error()};
+    request.headers = std::move(read).value();
+  }
+  if (body != nullptr) {
+    auto read = read_optional_text(*body);
+    if (!read) return Error{read.error()};
+    request.body = std::move(read).value();
+  }
+  return request;
+}
+
+const nlohmann::json* field(const nlohmann::json& record, const char* key) {
+  auto it = record.find(key);
+  return it == record.end() ? nullptr : &*it;
+}
+
+// Upper-cases like Unicode for everything that can become one of the five methods:
+// ASCII letters, and the few other letters whose upper case is ASCII.
+std::string unicode_upper(const std::string& text) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 9> kSpecial{{
+      {"\xC4\xB1", "I"},       // dotless i
+      {"\xC5\xBF", "S"},       // long s
+      {"\xEF\xAC\x80", "FF"},  // ligatures
+      {"\xEF\xAC\x81", "FI"},
+      {"\xEF\xAC\x82", "FL"},
+      {"\xEF\xAC\x83", "FFI"},
+      {"\xEF\xAC\x84", "FFL"},
+      {"\xEF\xAC\x85", "ST"},
+      {"\xEF\xAC\x86", "ST"},
+  }};
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    bool replaced = false;
+    for (const auto& [from, to] : kSpecial) {
+      if (std::string_view(text).substr(i, from.size()) == from) {
+        out += to;
+        i += from.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (replaced) continue;
+    const auto c = static_cast<unsigned char>(text[i]);
+    out += static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<APIProxyRequest> read_api_proxy_request(const nlohmann::json& value) {
+  if (value.is_object()) {
+    return assemble(field(value, "url"), field(value, "method"), field(value, "headers"), field(value, "body"));
+  }
+  if (value.is_array()) {
+    if (value.size() != 4) {
+      return Error{"invalid length " + std::to_string(value.size()) + ", expected " + kRecord + " with 4 elements"};
+    }
+    return assemble(&value[0], &value[1], &value[2], &value[3]);
+  }
+  return type_error(value, kRecord);
+}
+
+std::optional<std::string> proxy_method(const std::string& method) {
+  const std::string upper = unicode_upper(method);
+  for (const char* allowed : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
+    if (upper == allowed) return upper;
+  }
+  return std::nullopt;
+}
+
+Result<nlohmann::ordered_json> api_proxy(const APIProxyRequest& request, const net::HttpLimits& limits) {
+  const auto method = proxy_method(request.method);
+  if (!method) return Error{kBadMethod + request.method};
+
+  net::HttpRequest outgoing;
+  outgoing.url = request.url;
+  outgoing.method = *method;
+  outgoing.headers = request.headers;
+  if (request.body) {
+    outgoing.headers.emplace_back("Content-Type", "application/json");
+    outgoing.body = std::string_view(*request.body);
+  }
+
+  auto outcome = net::fetch(outgoing, limits);
+  if (outcome.failure) {
+    const bool reading = outcome.failure->stage == net::HttpStage::Body;
+    return Error{(reading ? kReadFailed : kRequestFailed) + outcome.failure->message};
+  }
+  net::HttpResponse& response = *outcome.response;
+
+  std::map<std::string, std::string> headers;
+  for (const auto& [name, value] : response.headers) {
+    if (!net::is_header_name(name) || !net::is_plain_ascii_value(value)) continue;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    headers[lower] = value;  // a later header of the same name wins
+  }
+  const std::string charset = net::charset_of(net::find_header(response.headers, "content-type").value_or(""));
+
+  nlohmann::ordered_json answer;
+  answer["status"] = static_cast<std::uint16_t>(response.status);
+  answer["headers"] = headers;
+  answer["body"] = net::decode_body(std::move(response.body), charset);
+  return answer;
+}
+
 CommandAnswer api_proxy_command(const CommandArgs& args) {
-  [[maybe_unused]] const auto request_arg = args.raw("request");
-  return CommandAnswer::error("命令 api_proxy 尚未实现");
+  auto request = read_api_proxy_request(args.raw("request"));
+  if (!request) args.refuse("request", request.error());
+  auto answer = api_proxy(request.value());
+  if (!answer) return CommandAnswer::error(answer.error());
+  return CommandAnswer::json(answer.value());
 }
 
 }  // namespace lumen::commands

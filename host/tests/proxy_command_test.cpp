@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "commands/proxy_command.hpp"
+#include "http_peer.hpp"
+#include "test_support.hpp"
+
+namespace lumen {
+namespace {
+
+using nlohmann::json;
+using testing::HttpPeer;
+using testing::http_response;
+using testing::PeerReply;
+using testing::SeenRequest;
+
+CommandAnswer proxy(const json& request) { return testing::call("api_proxy", {{"request", request}}); }
+
+PeerReply echo_method(const SeenRequest& request) {
+  return {http_response(200, "OK", request.method, "Content-Type: text/plain\r\n")};
+}
+
+TEST(ApiProxy, MethodsAreUpperCasedAndOthersRefusedBeforeSending) {
+  HttpPeer peer(echo_method);
+  for (auto [given, sent] : std::vector<std::pair<std::string, std::string>>{
+           {"post", "POST"}, {"Get", "GET"}, {"put", "PUT"}, {"delete", "DELETE"}, {"pAtCh", "PATCH"}, {"po\xc5\xbft", "POST"}}) {
+    auto answer = proxy({{"url", peer.url("/m")}, {"method", given}});
+    ASSERT_FALSE(answer.is_error()) << answer.text;
+    EXPECT_EQ(json::parse(answer.text)["body"], sent);
+  }
+  const auto before = peer.requests().size();
+  for (const char* refused : {"HEAD", "options", "", "GET ", "CONNECT"}) {
+    EXPECT_EQ(proxy({{"url", peer.url("/m")}, {"method", refused}}).text, std::string("不支持的HTTP方法: ") + refused);
+  }
+  EXPECT_EQ(peer.requests().size(), before);
+}
+
+TEST(ApiProxy, AnswersStatusHeadersBodyInThatOrder) {
+  HttpPeer peer([](const SeenRequest&) {
+    return PeerReply{http_response(404, "Not Found", "{\"error\":\"nope\"}",
+                                   "Content-Type: application/json\r\nX-Trace: abc\r\nX-Name: caf\xc3\xa9\r\n")};
+  });
+  auto answer = proxy({{"url", peer.url("/missing")}, {"method", "GET"}});
+  ASSERT_FALSE(answer.is_error()) << answer.text;
+  EXPECT_TRUE(answer.text.starts_with("{\"status\":404,\"headers\":{")) << answer.text;
+  const auto value = json::parse(answer.text);
+  EXPECT_EQ(value["body"], "{\"error\":\"nope\"}");
+  EXPECT_EQ(value["headers"]["x-trace"], "abc");
+  EXPECT_EQ(value["headers"]["content-type"], "application/json");
+  EXPECT_FALSE(value["headers"].contains("x-name"));  // a value with non-ASCII bytes is left out
+  EXPECT_TRUE(answer.text.ends_with(",\"body\":\"{\\\"error\\\":\\\"nope\\\"}\"}"));
+}
+
+TEST(ApiProxy, ContentTypeRule) {
+  HttpPeer peer([](const SeenRequest&) { return PeerReply{http_response(200, "OK", "{}")}; });
+  ASSERT_FALSE(proxy({{"url", peer.url("/a")}, {"method", "POST"}, {"body", "{\"a\":1}"}}).is_error());
+  ASSERT_FALSE(proxy({{"url", peer.url("/b")}, {"method", "POST"}, {"headers", {{"Content-Type", "application/json"}}},
+                      {"body", ""}}).is_error());
+  ASSERT_FALSE(proxy({{"url", peer.url("/c")}, {"method", "POST"}, {"headers", {{"X-A", "1"}}}}).is_error());
+  ASSERT_FALSE(proxy({{"url", peer.url("/d")}, {"method", "PUT"}, {"headers", nullptr}, {"body", nullptr}}).is_error());
+  const auto seen = peer.requests();
+  EXPECT_EQ(seen[0].values("content-type"), std::vector<std::string>{"application/json"});
+  EXPECT_EQ(seen[0].body, "{\"a\":1}");
+  EXPECT_EQ(seen[1].values("content-type"), (std::vector<std::string>{"application/json", "application/json"}));
+  EXPECT_EQ(seen[1].values("content-length"), std::vector<std::string>{"0"});
+  for (int i : {2, 3}) {
+    EXPECT_TRUE(seen[i].values("content-type").empty());
+    EXPECT_EQ(seen[i].body, "");
+  }
+  EXPECT_EQ(seen[2].values("x-a"), std::vector<std::string>{"1"});
+}
+
+TEST(ApiProxy, FinalResponseHeadersOnlyLastValueWins) {
+  HttpPeer peer([](const SeenRequest& request) {
+    if (request.target == "/login") {
+      return PeerReply{http_response(302, "Found", "", "Location: /home\r\nSet-Cookie: first=1\r\n")};
+    }
+    return PeerReply{http_response(200, "OK", "home", "Set-Cookie: second=2\r\nX-Dup: a\r\nx-dup: b\r\n")};
+  });
+  const auto value = json::parse(proxy({{"url", peer.url("/login")}, {"method", "GET"}}).text);
+  EXPECT_EQ(value["status"], 200);
+  EXPECT_EQ(value["headers"]["set-cookie"], "second=2");
+  EXPECT_EQ(value["headers"]["x-dup"], "b");
+}
+
+TEST(ApiProxy, DecodesTheBodyByItsCharset) {
+  HttpPeer peer([](const SeenRequest& request) {
+    if (request.target == "/latin") {
+      return PeerReply{http_response(200, "OK", "caf\xe9 cr\xe8me", "Content-Type: text/plain; charset=ISO-8859-1\r\n")};
+    }
+    return PeerReply{http_response(200, "OK", "bad \xff byte", "Content-Type: text/plain\r\n")};
+  });
+  EXPECT_EQ(json::parse(proxy({{"url", peer.url("/latin")}, {"method", "GET"}}).text)["body"], "café crème");
+  EXPECT_EQ(json::parse(proxy({{"url", peer.url("/raw")}, {"method", "GET"}}).text)["body"], "bad \xef\xbf\xbd byte");
+}
+
+TEST(ApiProxy, AcceptsTheFourElementArray) {
+  HttpPeer peer(echo_method);
+  auto answer = proxy(json::array({peer.url("/x"), "patch", {{"X-A", "1"}}, "{}"}));
+  ASSERT_FALSE(answer.is_error()) << answer.text;
+  EXPECT_EQ(json::parse(answer.text)["body"], "PATCH");
+  EXPECT_EQ(peer.requests().at(0).body, "{}");
+}
+
+TEST(ApiProxy, RefusesMalformedRecords) {
+  const std::string prefix = "invalid args `request` for command `api_proxy`: ";
+  EXPECT_EQ(proxy({{"method", "GET"}}).text, prefix + "missing field `url`");
+  EXPECT_EQ(proxy({{"url", "http://x"}}).text, prefix + "missing field `method`");
+  EXPECT_EQ(proxy({{"url", 1}, {"method", "GET"}}).text, prefix + "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(proxy({{"url", "http://x"}, {"method", "GET"}, {"headers", {{"a", 1}}}}).text,
+            prefix + "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(proxy(json::array({"http://x", "GET"})).text,
+            prefix + "invalid length 2, expected struct APIProxyRequest with 4 elements");
+  EXPECT_EQ(proxy("text").text, prefix + "invalid type: string \"text\", expected struct APIProxyRequest");
+  EXPECT_EQ(testing::call("api_proxy", json::object()).text,
+            "invalid args `request` for command `api_proxy`: command api_proxy missing required key request");
+}
+
+TEST(ApiProxy, SendingFailures) {
+  HttpPeer peer(echo_method);
+  auto injected = proxy({{"url", peer.url("/")}, {"method", "GET"}, {"headers", {{"X-A", "a\r\nX-Injected: 1"}}}});
+  EXPECT_TRUE(injected.text.starts_with("API请求失败: ")) << injected.text;
+  EXPECT_TRUE(peer.requests().empty());
+  EXPECT_TRUE(proxy({{"url", "file:///etc/passwd"}, {"method", "GET"}}).text.starts_with("API请求失败: "));
+  EXPECT_TRUE(proxy({{"url", "http://127.0.0.1:1/"}, {"method", "GET"}}).text.starts_with("API请求失败: "));
+}
+
+TEST(ApiProxy, ABodyCutShortIsAReadFailure) {
+  HttpPeer peer([](const SeenRequest&) {
+    return PeerReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nshort"};
+  });
+  EXPECT_TRUE(proxy({{"url", peer.url("/")}, {"method", "GET"}}).text.starts_with("读取响应失败: "));
+}
+
+}  // namespace
+}  // namespace lumen

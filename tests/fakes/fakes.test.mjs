@@ -1,0 +1,300 @@
+// The fakes answer, refuse and script the way the tests of the program rely on.
+import { test, before, after, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash, createHmac } from 'node:crypto';
+import { FAKE_CREDENTIALS, klingToken, startFakes } from './index.mjs';
+
+let fakes;
+before(async () => {
+  fakes = await startFakes();
+});
+after(() => fakes.close());
+beforeEach(() => fakes.reset());
+
+const json = (body, headers = {}) => ({
+  method: 'POST',
+  headers: { 'content-type': 'application/json', ...headers },
+  body: JSON.stringify(body),
+});
+const ark = FAKE_CREDENTIALS.ark;
+const bearer = (key) => ({ authorization: `Bearer ${key}` });
+
+function xDate(date = new Date()) {
+  return date.toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
+}
+
+function hostSigned(method, path, body, secret = ark.secretKey, when = xDate()) {
+  const hash = createHash('sha256').update(body).digest('hex');
+  const signature = createHmac('sha256', secret).update(`${method}\n${path}\n${when}\n${hash}`).digest('base64');
+  return {
+    'content-type': 'application/json',
+    authorization: `HMAC-SHA256 Access=${ark.accessKey}, SignedHeaders=content-type;host;x-date, Signature=${signature}`,
+    'x-date': when,
+  };
+}
+
+test('ARK images: bearer key and both signature forms are accepted, others refused', async () => {
+  const body = JSON.stringify({ model: 'ep-1', prompt: 'cat', size: '1920x1920', n: 1 });
+  const url = `${fakes.bases.arkApi}/images/generations`;
+  const viaBearer = await fetch(url, { method: 'POST', headers: { ...bearer(ark.apiKey), 'content-type': 'application/json' }, body });
+  assert.equal(viaBearer.status, 200);
+  const answer = await viaBearer.json();
+  assert.match(answer.data[0].url, /\/media\/image\.png$/);
+  const image = await fetch(answer.data[0].url);
+  assert.equal(image.headers.get('content-type'), 'image/png');
+  assert.deepEqual([...new Uint8Array(await image.arrayBuffer()).slice(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+
+  const signed = await fetch(url, { method: 'POST', headers: hostSigned('POST', '/api/v3/images/generations', body), body });
+  assert.equal(signed.status, 200);
+
+  const when = xDate();
+  const hash = createHash('sha256').update(body).digest('hex');
+  const key = Buffer.from(ark.secretKey, 'utf8'); // not base64 (it holds "-"), so its UTF-8 bytes
+  const browserSignature = createHmac('sha256', key).update(`POST\n${url}\n${when}\n${hash}`).digest('base64');
+  const browser = await fetch(url, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', 'x-date': when,
+      authorization: `HMAC-SHA256 Access=${ark.accessKey}, SignedHeaders=content-type;host;x-date, Signature=${browserSignature}` },
+    body,
+  });
+  assert.equal(browser.status, 200);
+
+  const wrongSecret = await fetch(url, { method: 'POST', headers: hostSigned('POST', '/api/v3/images/generations', body, 'nope'), body });
+  assert.equal(wrongSecret.status, 401);
+  assert.equal((await wrongSecret.json()).error.code, 'AuthenticationError');
+  const wrongKey = await fetch(url, { method: 'POST', headers: bearer('11111111-2222-3333-4444-555555555555'), body });
+  assert.equal(wrongKey.status, 401);
+  const tampered = await fetch(url, { method: 'POST', headers: hostSigned('POST', '/api/v3/images/generations', body), body: body + ' ' });
+  assert.equal(tampered.status, 401);
+
+  assert.deepEqual(fakes.requests({ service: 'ark' }).map((r) => r.auth ?? null), ['bearer', 'signed', 'signed', null, null, null]);
+});
+
+test('ARK video tasks walk their plan one read at a time; reads are GETs', async () => {
+  const submit = await fetch(`${fakes.bases.arkApi}/contents/generations/tasks`,
+    json({ model: 'doubao-seedance-1-5-pro-251215', content: [{ type: 'text', text: 'a wave' }] }, bearer(ark.apiKey)));
+  const { id } = await submit.json();
+  assert.match(id, /^cgt-/);
+  const read = async () => (await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${id}`, { headers: bearer(ark.apiKey) })).json();
+  assert.equal((await read()).status, 'queued');
+  assert.equal((await read()).status, 'running');
+  const done = await read();
+  assert.equal(done.status, 'succeeded');
+  assert.match(done.content.video_url, /clip\.mp4$/);
+  const post = await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${id}`, json({}, bearer(ark.apiKey)));
+  assert.equal(post.status, 405);
+
+  fakes.taskPlan('ark', ['running', { status: 'failed', error: 'content policy' }], 'video');
+  const second = await (await fetch(`${fakes.bases.arkApi}/contents/generations/tasks`,
+    json({ model: 'm', content: [{ type: 'text', text: 'x' }] }, bearer(ark.apiKey)))).json();
+  await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${second.id}`, { headers: bearer(ark.apiKey) });
+  const failed = await (await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${second.id}`, { headers: bearer(ark.apiKey) })).json();
+  assert.deepEqual([failed.status, failed.error.message], ['failed', 'content policy']);
+});
+
+test('ARK image and Seedream tasks when the image answer is pending', async () => {
+  fakes.behaviour('ark', { imageMode: 'task' });
+  const doubao = await (await fetch(`${fakes.bases.arkApi}/images/generations`, json({ model: 'ep', prompt: 'p' }, bearer(ark.apiKey)))).json();
+  assert.deepEqual(doubao.data, []);
+  const reads = [];
+  for (let i = 0; i < 3; i++) {
+    reads.push(await (await fetch(`${fakes.bases.arkApi}/images/generations/${doubao.id}`, { headers: bearer(ark.apiKey) })).json());
+  }
+  assert.deepEqual(reads.map((r) => r.status), ['pending', 'processing', 'completed']);
+  assert.equal(reads[1].output.progress, 30);
+  assert.match(reads[2].output.image_url, /image\.png$/);
+
+  const seedream = await (await fetch(`${fakes.bases.arkApi}/images/generations`,
+    json({ model: 'doubao-seedream-5-0-lite', Prompt: 'p', Num: 1 }, bearer(ark.apiKey)))).json();
+  const path = `${fakes.bases.arkApi}/image/generation/${seedream.id}`;
+  await fetch(path, { headers: bearer(ark.apiKey) });
+  await fetch(path, { headers: bearer(ark.apiKey) });
+  const finished = await (await fetch(path, { headers: bearer(ark.apiKey) })).json();
+  assert.equal(finished.status, 'completed');
+  assert.equal(finished.output.images.length, 1);
+  assert.equal(typeof finished.output.seed, 'number');
+});
+
+test('scripted failures: 429 then success, a delay, a dropped connection', async () => {
+  fakes.script({ service: 'ark', method: 'POST', path: '/api/v3/images/generations', status: 429,
+    body: { error: { code: 'RateLimitExceeded', message: 'slow down' } } });
+  const url = `${fakes.bases.arkApi}/images/generations`;
+  const request = () => fetch(url, json({ model: 'm', prompt: 'p' }, bearer(ark.apiKey)));
+  assert.equal((await request()).status, 429);
+  assert.equal((await request()).status, 200);
+
+  fakes.script({ service: 'ark', pathIncludes: 'images', delayMs: 150 });
+  const started = Date.now();
+  assert.equal((await request()).status, 200);
+  assert.ok(Date.now() - started >= 140);
+
+  fakes.script({ service: 'ark', drop: true });
+  await assert.rejects(request());
+  assert.equal((await request()).status, 200);
+});
+
+test('a stalled answer stays pending until the caller gives up', async () => {
+  fakes.script({ service: 'openai', stall: true });
+  const controller = new AbortController();
+  const pending = fetch(`${fakes.bases.openai}/v1/models`, { headers: bearer(FAKE_CREDENTIALS.openai.apiKey), signal: controller.signal });
+  setTimeout(() => controller.abort(), 100);
+  await assert.rejects(pending, { name: 'AbortError' });
+  assert.equal(fakes.requests({ service: 'openai' })[0].status, 'stalled');
+});
+
+test('CORS preflights are answered and recorded', async () => {
+  const preflight = await fetch(`${fakes.bases.minimax}/v1/image_generation`, {
+    method: 'OPTIONS',
+    headers: { origin: 'app://localhost', 'access-control-request-method': 'POST', 'access-control-request-headers': 'authorization,content-type' },
+  });
+  assert.equal(preflight.status, 204);
+  assert.equal(preflight.headers.get('access-control-allow-origin'), 'app://localhost');
+  assert.equal(preflight.headers.get('access-control-allow-headers'), 'authorization,content-type');
+  assert.equal(fakes.requests({ service: 'minimax', method: 'OPTIONS' }).length, 1);
+});
+
+test('media files are real and served with ranges', async () => {
+  const expectations = { 'clip.mp4': ['video/mp4', 'ftyp', 4], 'clip.webm': ['video/webm', '\x1aE\xdf\xa3', 0],
+    'tone.mp3': ['audio/mpeg', null, 0], 'tone.wav': ['audio/wav', 'RIFF', 0] };
+  for (const [name, [type, magic, at]] of Object.entries(expectations)) {
+    const answer = await fetch(`${fakes.bases.media}/${name}`);
+    assert.equal(answer.headers.get('content-type'), type);
+    const bytes = Buffer.from(await answer.arrayBuffer());
+    if (magic) assert.equal(bytes.subarray(at, at + magic.length).toString('latin1'), magic, name);
+  }
+  const part = await fetch(`${fakes.bases.media}/clip.mp4`, { headers: { range: 'bytes=4-7' } });
+  assert.equal(part.status, 206);
+  assert.equal(Buffer.from(await part.arrayBuffer()).toString('latin1'), 'ftyp');
+});
+
+test('MiniMax image, video and task; a bad key answers 200 with a login failure', async () => {
+  const key = bearer(FAKE_CREDENTIALS.minimax.apiKey);
+  const image = await (await fetch(`${fakes.bases.minimax}/v1/image_generation`, json({ model: 'image-01', prompt: 'p' }, key))).json();
+  assert.equal(image.base_resp.status_code, 0);
+  assert.equal(image.data.image_urls.length, 1);
+  fakes.behaviour('minimax', { imageFormat: 'base64' });
+  const base64 = await (await fetch(`${fakes.bases.minimax}/v1/image_generation`, json({ model: 'image-01', prompt: 'p' }, key))).json();
+  assert.ok(base64.data.image_base64[0].startsWith('iVBOR'));
+
+  const video = await (await fetch(`${fakes.bases.minimax}/v1/video/generations`, json({ model: 'video-01', prompt: 'p' }, key))).json();
+  const statuses = [];
+  for (let i = 0; i < 3; i++) statuses.push((await (await fetch(`${fakes.bases.minimax}/v1/tasks/${video.id}`, { headers: key })).json()).status);
+  assert.deepEqual(statuses, ['queued', 'processing', 'completed']);
+
+  const refused = await fetch(`${fakes.bases.minimax}/v1/image_generation`, json({ model: 'image-01', prompt: 'p' }, bearer('wrong')));
+  assert.equal(refused.status, 200);
+  assert.equal((await refused.json()).base_resp.status_code, 1004);
+});
+
+test('MiniMax speech answers with hex audio, a URL, an audio file or a task', async () => {
+  const key = bearer(FAKE_CREDENTIALS.minimax.apiKey);
+  const speak = async (audioType = 'mp3') => (await fetch(`${fakes.bases.minimaxSpeech}/v1/t2a_v2`, json({
+    text: '你好', stream: false, voice_setting: { voice_id: 'female-tianmei', speed: 1, pitch: 1, volume: 50 },
+    audio_setting: { audio_type: audioType, sample_rate: 32000 }, model: 'speech-02-hd' }, key))).json();
+  const hex = await speak('wav');
+  assert.equal(hex.extra_info.audio_format, 'wav');
+  assert.equal(Buffer.from(hex.data.audio, 'hex').subarray(0, 4).toString('latin1'), 'RIFF');
+
+  fakes.behaviour('minimaxSpeech', { audio: 'url' });
+  assert.match((await speak()).data.audio_url, /tone\.mp3$/);
+  fakes.behaviour('minimaxSpeech', { audio: 'file' });
+  const file = await speak();
+  const stored = await (await fetch(`${fakes.bases.minimaxSpeech}/v1/audio_files/${file.audio_file_id}`, { headers: key })).json();
+  assert.match(stored.data.audio_url, /tone\.mp3$/);
+  fakes.behaviour('minimaxSpeech', { audio: 'task' });
+  const task = await speak();
+  const first = await (await fetch(`${fakes.bases.minimaxSpeech}/v1/tasks/${task.task_id}`, { headers: key })).json();
+  const second = await (await fetch(`${fakes.bases.minimaxSpeech}/v1/tasks/${task.task_id}`, { headers: key })).json();
+  assert.deepEqual([first.task_status, second.task_status], ['processing', 'completed']);
+});
+
+test('ModelArts, Kling and Jimeng check their own credentials', async () => {
+  const ma = bearer(FAKE_CREDENTIALS.modelarts.apiKey);
+  const task = await (await fetch(`${fakes.bases.modelarts}/video/generations`, json({ model: 'Wan2.2-T2V-A14B', input: { prompt: 'p' } }, ma))).json();
+  const reads = [];
+  for (let i = 0; i < 3; i++) reads.push(await (await fetch(`${fakes.bases.modelarts}/video/generations/${task.id}`, { headers: ma })).json());
+  assert.deepEqual(reads.map((r) => r.status), ['pending', 'running', 'succeeded']);
+  assert.match(reads[2].output.video_url, /clip\.mp4$/);
+  assert.equal((await fetch(`${fakes.bases.modelarts}/video/generations`, json({ model: 'm', input: { prompt: 'p' } }))).status, 401);
+
+  const { accessKey, secretKey } = FAKE_CREDENTIALS.kling;
+  const kling = await fetch(`${fakes.bases.kling}/generations/image`, json({ prompt: 'p', aspect_ratio: '1:1' }, bearer(klingToken(accessKey, secretKey))));
+  assert.equal(kling.status, 200);
+  assert.match((await kling.json()).task_id, /^kling-/);
+  assert.equal((await fetch(`${fakes.bases.kling}/generations/image`, json({ prompt: 'p' }, bearer(klingToken(accessKey, 'other'))))).status, 401);
+  assert.equal((await fetch(`${fakes.bases.kling}/generations/image`, json({ prompt: 'p' }))).status, 401);
+
+  const { ak, sk } = FAKE_CREDENTIALS.jimeng;
+  const jimeng = await fetch(`${fakes.bases.jimeng}/api/jimeng/generation/video`, json({ prompt: 'p' }, { authorization: `${ak}:${sk}` }));
+  const { task_id: id } = await jimeng.json();
+  await fetch(`${fakes.bases.jimeng}/api/jimeng/task/${id}`, { headers: { authorization: `${ak}:${sk}` } });
+  await fetch(`${fakes.bases.jimeng}/api/jimeng/task/${id}`, { headers: { authorization: `${ak}:${sk}` } });
+  const done = await (await fetch(`${fakes.bases.jimeng}/api/jimeng/task/${id}`, { headers: { authorization: `${ak}:${sk}` } })).json();
+  assert.equal(done.status, 'succeeded');
+  assert.match(done.video_url, /clip\.mp4$/);
+  assert.equal((await fetch(`${fakes.bases.jimeng}/api/jimeng/generation/image`, json({ prompt: 'p' }, { authorization: `${ak}:x` }))).status, 401);
+});
+
+async function readStream(response) {
+  const reader = response.body.getReader();
+  const decoder = new TextDecoder();
+  const pieces = [];
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    pieces.push(decoder.decode(value, { stream: true }));
+  }
+  return pieces;
+}
+
+test('language models: completions, streams split across reads, credential checks', async () => {
+  const messages = [{ role: 'system', content: 's' }, { role: 'user', content: 'hi there' }];
+  const openaiKey = bearer(FAKE_CREDENTIALS.openai.apiKey);
+  const completion = await (await fetch(`${fakes.bases.openai}/v1/chat/completions`, json({ model: 'gpt-4', messages }, openaiKey))).json();
+  assert.equal(completion.choices[0].message.content, 'Fake reply to: hi there');
+  assert.equal((await fetch(`${fakes.bases.openai}/v1/models`, { headers: bearer('sk-wrong') })).status, 401);
+
+  fakes.behaviour('openai', { splitLines: true });
+  const stream = await fetch(`${fakes.bases.openai}/v1/chat/completions`, json({ model: 'gpt-4', messages, stream: true }, openaiKey));
+  const text = (await readStream(stream)).join('');
+  assert.ok(text.endsWith('data: [DONE]\n\n'));
+  const content = text.split('\n').filter((l) => l.startsWith('data: {')).map((l) => JSON.parse(l.slice(6)).choices[0].delta.content ?? '').join('');
+  assert.equal(content, 'Fake reply to: hi there');
+
+  const anthropic = await fetch(`${fakes.bases.anthropic}/v1/messages`, json({ model: 'claude-3-haiku-latest', max_tokens: 1,
+    messages: [{ role: 'user', content: 'test' }] }, { 'x-api-key': FAKE_CREDENTIALS.anthropic.apiKey, 'anthropic-version': '2023-06-01' }));
+  assert.equal((await anthropic.json()).content[0].text, 'Fake reply to: test');
+  assert.equal((await fetch(`${fakes.bases.anthropic}/v1/messages`, json({}, { 'x-api-key': 'bad', 'anthropic-version': '2023-06-01' }))).status, 401);
+
+  const gemini = await fetch(`${fakes.bases.gemini}/v1beta/models/gemini-1.5-flash-latest:generateContent?key=${FAKE_CREDENTIALS.gemini.apiKey}`,
+    json({ contents: [{ role: 'user', parts: [{ text: 'q' }] }] }));
+  assert.equal((await gemini.json()).candidates[0].content.parts[0].text, 'Fake reply to: q');
+  assert.equal((await fetch(`${fakes.bases.gemini}/v1beta/models?key=bad`)).status, 400);
+
+  const { accessKey, secretKey } = FAKE_CREDENTIALS.ernie;
+  const token = await (await fetch(`${fakes.bases.ernie}/oauth/2.0/token?grant_type=client_credentials&client_id=${accessKey}&client_secret=${secretKey}`, { method: 'POST' })).json();
+  assert.equal(token.expires_in, 2592000);
+  const ernie = await (await fetch(`${fakes.bases.ernie}/rpc/2.0/ai_custom/v1/wenxinworkshop/chat/ernie-3.5-8k-preview?access_token=${token.access_token}`,
+    json({ messages: [{ role: 'user', content: 'q' }] }))).json();
+  assert.equal(ernie.result, 'Fake reply to: q');
+  assert.equal((await fetch(`${fakes.bases.ernie}/oauth/2.0/token?grant_type=client_credentials&client_id=x&client_secret=y`, { method: 'POST' })).status, 401);
+
+  const qwen = await (await fetch(`${fakes.bases.qwen}/api/v1/services/aigc/text-generation/generation`,
+    json({ model: 'qwen-plus', input: { messages: [{ role: 'user', content: 'q' }] }, parameters: { result_format: 'message' } },
+      bearer(FAKE_CREDENTIALS.qwen.apiKey)))).json();
+  assert.equal(qwen.output.choices[0].message.content, 'Fake reply to: q');
+});
+
+test('another process can script the fakes and read the recordings over HTTP', async () => {
+  const control = (action, body) => fetch(`${fakes.origin}/__fakes/${action}`, json(body));
+  await control('script', { service: 'jimeng', path: '/api/jimeng/generation/image', status: 429, body: { message: 'too many' } });
+  const { ak, sk } = FAKE_CREDENTIALS.jimeng;
+  const limited = await fetch(`${fakes.bases.jimeng}/api/jimeng/generation/image`, json({ prompt: 'p' }, { authorization: `${ak}:${sk}` }));
+  assert.equal(limited.status, 429);
+  assert.equal((await limited.json()).message, 'too many');
+  const recorded = await (await fetch(`${fakes.origin}/__fakes/requests?service=jimeng`)).json();
+  assert.equal(recorded.length, 1);
+  assert.equal(recorded[0].json.prompt, 'p');
+  await control('reset', {});
+  assert.deepEqual(await (await fetch(`${fakes.origin}/__fakes/requests`)).json(), []);
+});

@@ -1,0 +1,76 @@
+// MiniMax text-to-speech API (mounted at /minimax-speech, another host than the image
+// and video API in production). The answer form is chosen per test with the behaviour
+// `audio`: "hex" (default, like the service), "url", "file" (an audio-file id read
+// at /v1/audio_files/<id>) or "task" (a task id read at /v1/tasks/<id>).
+import { MEDIA } from '../core/media.mjs';
+import { createTask, readTask, taskState } from '../core/tasks.mjs';
+import { authorizeMinimax } from './minimax.mjs';
+
+const OK = { status_code: 0, status_msg: 'success' };
+
+function audioFor(format) {
+  return format === 'wav' ? { name: 'tone.wav', ...MEDIA['tone.wav'] } : { name: 'tone.mp3', ...MEDIA['tone.mp3'] };
+}
+
+function speak(ctx) {
+  if (!authorizeMinimax(ctx)) return;
+  const body = ctx.json ?? {};
+  if (typeof body.text !== 'string' || body.text === '') {
+    return ctx.reply(200, { base_resp: { status_code: 2013, status_msg: 'invalid params, text is required' } });
+  }
+  const format = body.audio_setting?.audio_type ?? 'mp3';
+  const audio = audioFor(format);
+  const traceId = `trace-${Date.now()}`;
+  const extra = { audio_format: format, audio_size: audio.bytes.length, audio_sample_rate: body.audio_setting?.sample_rate ?? 32000 };
+  switch (ctx.state.behaviour.audio ?? 'hex') {
+    case 'url':
+      return ctx.reply(200, { id: traceId, data: { audio_url: ctx.media(audio.name), status: 2 }, extra_info: extra, base_resp: OK });
+    case 'file': {
+      const id = `audio-${Date.now()}`;
+      ctx.state.files.set(id, audio.name);
+      return ctx.reply(200, { audio_file_id: id, base_resp: OK });
+    }
+    case 'task': {
+      const task = createTask(ctx.state, 'speech', 'tts', { audio: audio.name });
+      return ctx.reply(200, { task_id: task.id, base_resp: OK });
+    }
+    default:
+      return ctx.reply(200, {
+        id: traceId,
+        data: { audio: audio.bytes.toString('hex'), status: 2 },
+        extra_info: extra,
+        trace_id: traceId,
+        base_resp: OK,
+      });
+  }
+}
+
+function readAudioFile(ctx) {
+  if (!authorizeMinimax(ctx)) return;
+  const name = ctx.state.files.get(ctx.params[0]);
+  if (!name) return ctx.reply(404, { base_resp: { status_code: 1026, status_msg: 'file not found' } });
+  return ctx.reply(200, { data: { audio_url: ctx.media(name) }, base_resp: OK });
+}
+
+function readSpeechTask(ctx) {
+  if (!authorizeMinimax(ctx)) return;
+  const found = readTask(ctx.state, ctx.params[0], ['speech']);
+  if (!found) return ctx.reply(200, { base_resp: { status_code: 1026, status_msg: 'task not found' } });
+  const { task, step } = found;
+  const answer = { task_id: task.id, task_status: step.status, base_resp: OK };
+  if (step.status === 'completed' || step.status === 'success') answer.data = { audio_url: ctx.media(task.audio) };
+  if (step.status === 'failed') answer.base_resp = { status_code: 1000, status_msg: step.error ?? 'synthesis failed' };
+  return ctx.reply(200, answer);
+}
+
+export default {
+  name: 'minimaxSpeech',
+  mount: '/minimax-speech',
+  credentialKey: 'minimax',
+  createState: () => ({ ...taskState({ speech: ['processing', 'completed'] }), files: new Map() }),
+  routes: [
+    { method: 'POST', path: '/v1/t2a_v2', handler: speak },
+    { method: 'GET', path: /^\/v1\/audio_files\/([^/]+)$/, handler: readAudioFile },
+    { method: 'GET', path: /^\/v1\/tasks\/([^/]+)$/, handler: readSpeechTask },
+  ],
+};
