@@ -61,14 +61,45 @@ export function NodeLibrarySidebar() {
   return null;
 }
 
+/**
+ * Until the canvas is in place: the graph as a plain list. A click selects a
+ * node, Ctrl+click adds it to or takes it out of the selection.
+ */
 export function FlowEditor() {
-  const nodeCount = useCanvasStore((state) => state.nodes.length);
+  const nodes = useCanvasStore((state) => state.nodes);
   const edgeCount = useCanvasStore((state) => state.edges.length);
+  const selectedNodeIds = useCanvasStore((state) => state.selectedNodeIds);
+  const select = (nodeId: string, additive: boolean) => {
+    const { setSelectedNodeIds, setSelectedNodeId } = useCanvasStore.getState();
+    if (!additive) setSelectedNodeIds([nodeId]);
+    else if (selectedNodeIds.includes(nodeId)) setSelectedNodeIds(selectedNodeIds.filter((id) => id !== nodeId));
+    else setSelectedNodeIds([...selectedNodeIds, nodeId]);
+    setSelectedNodeId(nodeId);
+  };
   return (
-    <Placeholder name="FlowEditor" className="flex h-full flex-1 items-center justify-center bg-[var(--bg-base)] text-sm text-[var(--text-tertiary)]">
+    <Placeholder name="FlowEditor" className="flex h-full flex-1 flex-col items-center justify-center gap-3 bg-[var(--bg-base)] text-sm text-[var(--text-tertiary)]">
       <p data-testid="canvas-summary">
-        画布尚未就绪 · {nodeCount} 个节点 · {edgeCount} 条连接
+        画布尚未就绪 · {nodes.length} 个节点 · {edgeCount} 条连接
       </p>
+      <ul className="flex max-h-[60%] max-w-xl flex-wrap justify-center gap-2 overflow-auto">
+        {nodes.map((node) => (
+          <li key={node.id}>
+            <button
+              type="button"
+              data-node-id={node.id}
+              aria-pressed={selectedNodeIds.includes(node.id)}
+              onClick={(event) => select(node.id, event.ctrlKey || event.metaKey)}
+              className={
+                selectedNodeIds.includes(node.id)
+                  ? 'rounded border border-[var(--accent-primary)] px-2 py-1 text-[var(--text-primary)]'
+                  : 'rounded border border-white/10 px-2 py-1 hover:border-white/30'
+              }
+            >
+              {String(node.data?.label ?? node.type)} ({Math.round(node.position.x)}, {Math.round(node.position.y)})
+            </button>
+          </li>
+        ))}
+      </ul>
     </Placeholder>
   );
 }

@@ -165,27 +165,41 @@ export class FakeHost {
   }
 }
 
+/** One headless Chromium (with a fresh temporary profile) that several tests can share. */
+export function launchBrowser() {
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+}
+
 /**
- * Opens the interface in a fresh Chromium profile (or the given one, to test
- * a restart). Answers { page, context, host, console, profileDir, close }.
+ * Opens the interface. With `browser` it gets a fresh, empty context of that
+ * shared browser (fast); otherwise its own Chromium on a fresh profile folder,
+ * or on `profileDir` with `keepProfile` to test a restart.
+ * Answers { page, context, host, console, profileDir, emitHostEvent, close }.
  */
 export async function openApp(server, options = {}) {
   const {
+    browser,
     width = 1400,
     height = 900,
     withHost = true,
     platform = defaultPlatform,
-    profileDir = mkdtempSync(join(tmpdir(), 'lumen-e2e-')),
     keepProfile = false,
     initScripts = [],
     beforeLoad,
+    waitUntil = 'load',
   } = options;
-  const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: chromiumPath,
-    headless: true,
-    args: chromiumArgs,
-    viewport: { width, height },
-  });
+  const profileDir = browser ? undefined : options.profileDir ?? mkdtempSync(join(tmpdir(), 'lumen-e2e-'));
+  const removeProfile = () => {
+    if (profileDir && !keepProfile) rmSync(profileDir, { recursive: true, force: true });
+  };
+  const context = browser
+    ? await browser.newContext({ viewport: { width, height } })
+    : await chromium.launchPersistentContext(profileDir, {
+        executablePath: chromiumPath,
+        headless: true,
+        args: chromiumArgs,
+        viewport: { width, height },
+      });
   const host = new FakeHost();
   const consoleLines = [];
   try {
@@ -196,7 +210,7 @@ export async function openApp(server, options = {}) {
     page.on('console', (message) => consoleLines.push({ type: message.type(), text: message.text() }));
     page.on('pageerror', (error) => consoleLines.push({ type: 'pageerror', text: String(error) }));
     if (beforeLoad) await beforeLoad(page);
-    await page.goto(server.url);
+    await page.goto(server.url, { waitUntil });
     return {
       page,
       context,
@@ -211,12 +225,12 @@ export async function openApp(server, options = {}) {
       },
       async close() {
         await context.close().catch(() => undefined);
-        if (!keepProfile) rmSync(profileDir, { recursive: true, force: true });
+        removeProfile();
       },
     };
   } catch (error) {
     await context.close().catch(() => undefined);
-    if (!keepProfile) rmSync(profileDir, { recursive: true, force: true });
+    removeProfile();
     throw error;
   }
 }
@@ -243,4 +257,18 @@ export function readCanvasRecord(page) {
     const text = localStorage.getItem('lumen-weave-canvas');
     return text === null ? null : JSON.parse(text);
   });
+}
+
+/**
+ * Selects the given nodes the way a user does: a click on the first and
+ * Ctrl+click on the others, on the canvas when it is there, else on the
+ * interim node list.
+ */
+export async function selectNodes(page, ids) {
+  for (const [index, id] of ids.entries()) {
+    const onCanvas = await page.$(`.react-flow__node[data-id="${id}"]`);
+    const target = onCanvas ?? (await page.$(`[data-node-id="${id}"]`));
+    if (!target) throw new Error(`node ${id} is not shown`);
+    await target.click({ modifiers: index === 0 ? [] : ['Control'] });
+  }
 }
