@@ -12,6 +12,7 @@ import {
   SettingsDialog,
   TestRunnerPanel,
 } from './hostedPieces';
+import { ExecutionBridge } from '../generation/execution/ExecutionBridge';
 import { initNativeFileDrop } from './nativeFileDrop';
 import { clearAllCaches } from './pageConnections';
 import { readOnboardingFlag, usePanelFlagsStore } from './panelFlagsStore';
@@ -98,6 +99,8 @@ export function MainPage() {
       <CacheDialog isOpen={cacheDialogOpen} onClose={() => setCacheDialogOpen(false)} />
       <SettingsDialog isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} initialTab={settingsTab} />
       <GenerationQueuePanel />
+      {/* Until the flow editor hosts it. */}
+      <ExecutionBridge />
       {testRunnerOpen && <TestRunnerPanel onClose={() => setTestRunnerOpen(false)} />}
       <CacheBanner banner={cacheBanner} />
       <main className="absolute inset-x-0 bottom-0 top-14 flex">
