@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config git ca-certificates
   libwebkit2gtk-4.1-dev libgtk-3-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
-  libbrotli-dev libasio-dev libgtest-dev googletest libx11-dev
+  libbrotli-dev libasio-dev libgtest-dev googletest libx11-dev libicu-dev
   webkit2gtk-driver xvfb xauth xdotool chromium
   gstreamer1.0-libav gstreamer1.0-plugins-good
 )

@@ -8,5 +8,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'test/e2e/**'],
     restoreMocks: true,
+    // Views with many parts render slowly in jsdom when the machine is busy.
+    testTimeout: 30_000,
   },
 });

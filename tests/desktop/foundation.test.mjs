@@ -124,7 +124,9 @@ describe('desktop program', () => {
     for (const [x, y] of [[100, 100], [160, 160], [300, 300], [600, 400], [700, 450]]) {
       await xdotool(desktop.display, 'mousemove', '--sync', String(x), String(y));
     }
-    await waitFor(() => driver.executeScript('return window.__drops.some((e) => e.type === "over")'), { what: 'drag over' });
+    // The drop lands where the last reported motion was: wait for the final one.
+    await waitFor(() => driver.executeScript('return window.__drops.some((e) => e.type === "over" && e.position.x === 440 && e.position.y === 360)'),
+      { what: 'drag over at the final position' });
     await xdotool(desktop.display, 'mouseup', '1');
     await waitFor(() => driver.executeScript('return window.__drops.some((e) => e.type === "drop")'), { what: 'drop' });
     const events = await driver.executeScript('return window.__drops');

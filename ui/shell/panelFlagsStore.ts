@@ -81,5 +81,9 @@ export const ONBOARDING_FLAG_KEY = 'onboarding-completed';
 
 /** Read once at start; nothing acts on it. */
 export function readOnboardingFlag(): boolean {
-  return window.localStorage.getItem(ONBOARDING_FLAG_KEY) === 'true';
+  try {
+    return window.localStorage.getItem(ONBOARDING_FLAG_KEY) === 'true';
+  } catch {
+    return false;
+  }
 }

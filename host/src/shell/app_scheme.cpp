@@ -4,10 +4,40 @@
 #include <string>
 
 #include "asset_lookup.hpp"
+#include "shell/byte_answers.hpp"
 
 namespace lumen::shell {
 
 namespace {
+
+void finish_with_bytes(WebKitURISchemeRequest* request, GBytes* bytes, const char* content_type, const char* cache) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_content_type(response, content_type);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Cache-Control", cache);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+// A command's byte answer, fetched once by the page's bridge.
+void serve_byte_answer(WebKitURISchemeRequest* request, const char* path) {
+  byte_answers::Bytes answer = byte_answers::take(path + std::strlen(byte_answers::kPathPrefix));
+  if (!answer) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "answer not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* keep = new byte_answers::Bytes(std::move(answer));
+  GBytes* bytes = g_bytes_new_with_free_func((*keep)->data(), (*keep)->size(),
+                                             [](gpointer kept) { delete static_cast<byte_answers::Bytes*>(kept); }, keep);
+  finish_with_bytes(request, bytes, "application/octet-stream", "no-store");
+  g_bytes_unref(bytes);
+}
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* app = static_cast<const AppContext*>(data);
@@ -19,6 +49,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path != nullptr && std::strncmp(path, byte_answers::kPathPrefix, std::strlen(byte_answers::kPathPrefix)) == 0) {
+    serve_byte_answer(request, path);
+    return;
+  }
   const assets::EmbeddedAsset* asset = find_asset(app->assets, path != nullptr ? path : "/");
   std::optional<std::string> body = asset != nullptr ? decompress_asset(*asset) : std::nullopt;
   if (!body) {
@@ -30,16 +64,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   auto* owned = new std::string(std::move(*body));
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer kept) { delete static_cast<std::string*>(kept); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_content_type(response, mime_type_for(asset->path).c_str());
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Cache-Control", "no-cache");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  finish_with_bytes(request, bytes, mime_type_for(asset->path).c_str(), "no-cache");
   g_bytes_unref(bytes);
 }
 

@@ -4,6 +4,7 @@
 
 #include "capability.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "shell/byte_answers.hpp"
 #include "shell/page_scripts.hpp"
 
 namespace lumen::shell {
@@ -27,21 +28,9 @@ struct PendingReply {
   PendingReply& operator=(const PendingReply&) = delete;
 };
 
-JSCValue* answer_value(JSCContext* context, const CommandAnswer& answer) {
-  if (answer.kind == CommandAnswer::Kind::Bytes) {
-    auto* keep = new std::shared_ptr<std::vector<std::uint8_t>>(answer.bytes);
-    auto& data = **keep;
-    JSCValue* buffer = jsc_value_new_array_buffer(
-        context, data.empty() ? nullptr : data.data(), data.size(),
-        [](gpointer kept) { delete static_cast<std::shared_ptr<std::vector<std::uint8_t>>*>(kept); }, keep);
-    JSCValue* typed = jsc_value_new_typed_array_with_buffer(buffer, JSC_TYPED_ARRAY_UINT8, 0, -1);
-    g_object_unref(buffer);
-    return typed;
-  }
-  return jsc_value_new_from_json(context, answer.text.c_str());
-}
-
-// Sends {ok, value} or {ok: false, error}; the page's bridge turns it into resolve or reject.
+// Sends {ok, json: <text>}, {ok, bytes: <token>} or {ok: false, error}; the
+// page's bridge turns it into resolve or reject. JSON travels as text because
+// the reply's own value crossing loses the key order of objects.
 void settle(const std::shared_ptr<PendingReply>& pending, const CommandAnswer& answer) {
   JSCContext* context = pending->context;
   JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
@@ -52,11 +41,15 @@ void settle(const std::shared_ptr<PendingReply>& pending, const CommandAnswer& a
     JSCValue* text = jsc_value_new_string(context, answer.text.c_str());
     jsc_value_object_set_property(envelope, "error", text);
     g_object_unref(text);
+  } else if (answer.kind == CommandAnswer::Kind::Bytes) {
+    const std::string token = byte_answers::put(answer.bytes);
+    JSCValue* text = jsc_value_new_string(context, token.c_str());
+    jsc_value_object_set_property(envelope, "bytes", text);
+    g_object_unref(text);
   } else {
-    JSCValue* value = answer_value(context, answer);
-    if (value == nullptr) value = jsc_value_new_null(context);
-    jsc_value_object_set_property(envelope, "value", value);
-    g_object_unref(value);
+    JSCValue* text = jsc_value_new_string(context, answer.text.c_str());
+    jsc_value_object_set_property(envelope, "json", text);
+    g_object_unref(text);
   }
   webkit_script_message_reply_return_value(pending->reply, envelope);
   g_object_unref(envelope);

@@ -19,6 +19,18 @@ constexpr const char* kBootstrap = R"JS((function () {
 
   Object.defineProperty(window, '__LUMEN_PLATFORM__', { value: Object.freeze(%PLATFORM%), enumerable: false });
 
+  // Byte answers wait at the host under a one-time token. The page's own
+  // fetch may be wrapped later, so the original is kept.
+  var originalFetch = window.fetch.bind(window);
+  function fetchBytes(bytesToken) {
+    return originalFetch('app://localhost/__lumen_bytes__/' + bytesToken, { cache: 'no-store' }).then(function (response) {
+      if (!response.ok) throw 'answer not found';
+      return response.arrayBuffer();
+    }).then(function (buffer) { return new Uint8Array(buffer); }, function (error) {
+      throw typeof error === 'string' ? error : String(error && error.message || error);
+    });
+  }
+
   function invoke(command, args) {
     var message;
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
@@ -34,7 +46,11 @@ constexpr const char* kBootstrap = R"JS((function () {
     }
     return Promise.resolve(sent).then(
       function (answer) {
-        if (answer && answer.ok === true) return answer.value;
+        if (answer && answer.ok === true) {
+          if (typeof answer.bytes === 'string') return fetchBytes(answer.bytes);
+          if (typeof answer.json === 'string') return JSON.parse(answer.json);
+          return answer.value;
+        }
         throw answer && typeof answer.error === 'string' ? answer.error : 'invalid answer';
       },
       function (error) {

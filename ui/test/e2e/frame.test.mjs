@@ -28,6 +28,8 @@ async function withApp(options, body) {
   }
 }
 
+const settingsDialog = '[aria-label="系统设置"]';
+
 async function addFromToolbar(page, group, tool) {
   await page.click(`[data-group="${group}"]`);
   await page.click(`[data-tool="${tool}"]`);
@@ -147,23 +149,21 @@ describe('monitoring', () => {
 
 describe('error card', () => {
   it('replaces the interface when drawing fails, and reloads into a working page', async () => {
-    // The first drawing of the page fails once: reading the onboarding flag throws.
+    // The first load of the page fails to draw its top bar; the reload works.
     const failOnce = () => {
       if (sessionStorage.getItem('failed-once')) return;
-      const original = Storage.prototype.getItem;
-      Storage.prototype.getItem = function (key) {
-        if (key === 'onboarding-completed') {
-          sessionStorage.setItem('failed-once', '1');
-          throw new Error('存储读取失败');
-        }
-        return original.call(this, key);
+      sessionStorage.setItem('failed-once', '1');
+      const original = Document.prototype.createElement;
+      Document.prototype.createElement = function (tag, options) {
+        if (String(tag).toLowerCase() === 'header') throw new Error('顶栏绘制失败');
+        return original.call(this, tag, options);
       };
     };
     const app = await openApp(server, { browser, initScripts: [failOnce] });
     try {
       const { page } = app;
       await page.waitForSelector('[data-testid="error-card"]');
-      assert.equal(await page.textContent('[data-testid="error-message"]'), '存储读取失败');
+      assert.equal(await page.textContent('[data-testid="error-message"]'), '顶栏绘制失败');
       assert.ok(await page.isVisible('text=应用出现错误'));
       assert.equal(await page.$('[data-testid="top-toolbar"]'), null);
       await page.click('text=详细信息');
@@ -216,11 +216,11 @@ describe('top toolbar', () => {
       await page.click('button[title="保存"]');
       assert.equal(await page.$('[data-placeholder]:not([data-placeholder="FlowEditor"])'), null);
       await page.keyboard.press('Control+Shift+A');
-      assert.equal(await page.textContent('[data-testid="settings-tab"]'), 'api-config');
-      await page.click('[data-placeholder="SettingsDialog"] >> text=关闭');
+      assert.equal(await page.getAttribute(settingsDialog, 'data-tab'), 'api-config');
+      await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="设置"]');
-      assert.equal(await page.textContent('[data-testid="settings-tab"]'), 'interface');
-      await page.click('[data-placeholder="SettingsDialog"] >> text=关闭');
+      assert.equal(await page.getAttribute(settingsDialog, 'data-tab'), 'interface');
+      await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="文件管理"]');
       await page.waitForSelector('[data-placeholder="FileManagerPanel"]');
     });
@@ -293,7 +293,7 @@ describe('shortcuts', () => {
       await page.keyboard.press('Control+z');
       await page.keyboard.press('Control+Shift+A');
       assert.equal((await canvasNodes(page)).length, 1);
-      assert.equal(await page.$('[data-testid="settings-tab"]'), null);
+      assert.equal(await page.$(settingsDialog), null);
       await page.click('[data-testid="canvas-summary"]');
       await page.keyboard.press('Control+z');
       assert.equal((await canvasNodes(page)).length, 0);
