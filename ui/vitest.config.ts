@@ -10,5 +10,6 @@ export default defineConfig({
     restoreMocks: true,
     // Views with many parts render slowly in jsdom when the machine is busy.
     testTimeout: 30_000,
+    setupFiles: ['test/jsdomSetup.ts'],
   },
 });

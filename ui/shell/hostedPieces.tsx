@@ -1,7 +1,7 @@
 // The pieces the main page hosts. Each stands here as a clear placeholder until
 // its own module is in place; then its line here points at the real component.
 import type { ReactNode } from 'react';
-import { useCanvasStore } from '../editor/canvasStore';
+import type { NodeDefinition } from '../editor/nodeDefinitions';
 
 function Placeholder({ name, children, className }: { name: string; children?: ReactNode; className?: string }) {
   return (
@@ -55,52 +55,14 @@ export function TestRunnerPanel({ onClose }: TestRunnerPanelProps) {
   );
 }
 
-export function NodeLibrarySidebar() {
+export interface NodeLibrarySidebarProps {
+  onAddNode: (definition: NodeDefinition) => void;
+}
+export function NodeLibrarySidebar(_props: NodeLibrarySidebarProps) {
   return null;
 }
 
-/**
- * Until the canvas is in place: the graph as a plain list. A click selects a
- * node, Ctrl+click adds it to or takes it out of the selection.
- */
-export function FlowEditor() {
-  const nodes = useCanvasStore((state) => state.nodes);
-  const edgeCount = useCanvasStore((state) => state.edges.length);
-  const selectedNodeIds = useCanvasStore((state) => state.selectedNodeIds);
-  const select = (nodeId: string, additive: boolean) => {
-    const { setSelectedNodeIds, setSelectedNodeId } = useCanvasStore.getState();
-    if (!additive) setSelectedNodeIds([nodeId]);
-    else if (selectedNodeIds.includes(nodeId)) setSelectedNodeIds(selectedNodeIds.filter((id) => id !== nodeId));
-    else setSelectedNodeIds([...selectedNodeIds, nodeId]);
-    setSelectedNodeId(nodeId);
-  };
-  return (
-    <Placeholder name="FlowEditor" className="flex h-full flex-1 flex-col items-center justify-center gap-3 bg-[var(--bg-base)] text-sm text-[var(--text-tertiary)]">
-      <p data-testid="canvas-summary">
-        画布尚未就绪 · {nodes.length} 个节点 · {edgeCount} 条连接
-      </p>
-      <ul className="flex max-h-[60%] max-w-xl flex-wrap justify-center gap-2 overflow-auto">
-        {nodes.map((node) => (
-          <li key={node.id}>
-            <button
-              type="button"
-              data-node-id={node.id}
-              aria-pressed={selectedNodeIds.includes(node.id)}
-              onClick={(event) => select(node.id, event.ctrlKey || event.metaKey)}
-              className={
-                selectedNodeIds.includes(node.id)
-                  ? 'rounded border border-[var(--accent-primary)] px-2 py-1 text-[var(--text-primary)]'
-                  : 'rounded border border-white/10 px-2 py-1 hover:border-white/30'
-              }
-            >
-              {String(node.data?.label ?? node.type)} ({Math.round(node.position.x)}, {Math.round(node.position.y)})
-            </button>
-          </li>
-        ))}
-      </ul>
-    </Placeholder>
-  );
-}
+export { FlowEditor } from '../editor/FlowEditor';
 
 export function QuickToolbar(_props: { className?: string }) {
   return null;
