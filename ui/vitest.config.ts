@@ -8,5 +8,6 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'test/e2e/**'],
     restoreMocks: true,
+    setupFiles: ['test/jsdomSetup.ts'],
   },
 });

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { onAddNode } from '../editor/palette';
 import { isHostAvailable } from './bridge';
 import { CacheBanner, bannerForError, bannerForResult, hiddenCacheBanner, type CacheBannerState } from './CacheBanner';
 import {
@@ -101,7 +102,7 @@ export function MainPage() {
       {testRunnerOpen && <TestRunnerPanel onClose={() => setTestRunnerOpen(false)} />}
       <CacheBanner banner={cacheBanner} />
       <main className="absolute inset-x-0 bottom-0 top-14 flex">
-        <NodeLibrarySidebar />
+        <NodeLibrarySidebar onAddNode={onAddNode} />
         <div className="relative h-full flex-1">
           <FlowEditor />
         </div>

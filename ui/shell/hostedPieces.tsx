@@ -1,7 +1,7 @@
 // The pieces the main page hosts. Each stands here as a clear placeholder until
 // its own module is in place; then its line here points at the real component.
 import type { ReactNode } from 'react';
-import { useCanvasStore } from '../editor/canvasStore';
+import type { NodeDefinition } from '../editor/nodeDefinitions';
 
 function Placeholder({ name, children, className }: { name: string; children?: ReactNode; className?: string }) {
   return (
@@ -74,21 +74,14 @@ export function TestRunnerPanel({ onClose }: TestRunnerPanelProps) {
   );
 }
 
-export function NodeLibrarySidebar() {
+export interface NodeLibrarySidebarProps {
+  onAddNode: (definition: NodeDefinition) => void;
+}
+export function NodeLibrarySidebar(_props: NodeLibrarySidebarProps) {
   return null;
 }
 
-export function FlowEditor() {
-  const nodeCount = useCanvasStore((state) => state.nodes.length);
-  const edgeCount = useCanvasStore((state) => state.edges.length);
-  return (
-    <Placeholder name="FlowEditor" className="flex h-full flex-1 items-center justify-center bg-[var(--bg-base)] text-sm text-[var(--text-tertiary)]">
-      <p data-testid="canvas-summary">
-        画布尚未就绪 · {nodeCount} 个节点 · {edgeCount} 条连接
-      </p>
-    </Placeholder>
-  );
-}
+export { FlowEditor } from '../editor/FlowEditor';
 
 export function QuickToolbar(_props: { className?: string }) {
   return null;

@@ -1,0 +1,243 @@
+// The canvas of the workspace: draws the canvas store's graph, writes every
+// change the canvas reports back into it, and hosts the canvas-side widgets.
+import {
+  Background,
+  BackgroundVariant,
+  ReactFlowProvider,
+  useReactFlow,
+  type Connection,
+  type Edge,
+  type EdgeChange,
+  type Node,
+  type NodeChange,
+  type NodeMouseHandler,
+} from '@xyflow/react';
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type WheelEvent } from 'react';
+import { busTopics, eventBus, type NodeAddedPayload, type NodeDeletedPayload } from '../shell/eventBus';
+import { CanvasContextMenu, type ContextMenuState } from './CanvasContextMenu';
+import { useCanvasStore } from './canvasStore';
+import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyNodeClick, clearStoredLinkHighlights } from './canvasSync';
+import { ControlCluster } from './ControlCluster';
+import { createHighlighter, withAnnouncedNode, withoutNode, type DisplayedGraph } from './displayedGraph';
+import { edgeTypeRegistry } from './edgeTypeRegistry';
+import type { GraphNode } from './graphTypes';
+import { NodeSearch } from './NodeSearch';
+import { jumpTarget } from './nodeSearch';
+import { nodeTypeRegistry } from './nodeTypeRegistry';
+import { useCanvasKeys } from './useCanvasKeys';
+import { useEditorView } from './useEditorView';
+import { VirtualizedFlow } from './VirtualizedFlow';
+import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
+import { WorkspaceButtons } from './WorkspaceButtons';
+import { ZoomToolbar } from './ZoomToolbar';
+
+export const CANVAS_BACKGROUND = '#0F0F0F';
+const SNAP_GRID: [number, number] = [15, 15];
+const PAN_BUTTONS = [1, 2];
+const FIRST_FIT = { margin: 0.1, duration: 800 };
+
+export function FlowEditor() {
+  return (
+    <ReactFlowProvider>
+      <FlowEditorCanvas />
+    </ReactFlowProvider>
+  );
+}
+
+/** The store's lists, with "node:added" / "node:deleted" applied at once until the store's next state. */
+function useDisplayedGraph(): DisplayedGraph {
+  const nodes = useCanvasStore((state) => state.nodes);
+  const edges = useCanvasStore((state) => state.edges);
+  const [overlay, setOverlay] = useState<{ base: DisplayedGraph; shown: DisplayedGraph } | null>(null);
+
+  useEffect(() => {
+    const update = (change: (graph: DisplayedGraph) => DisplayedGraph) =>
+      setOverlay((previous) => {
+        const { nodes: storeNodes, edges: storeEdges } = useCanvasStore.getState();
+        const valid = previous && previous.base.nodes === storeNodes && previous.base.edges === storeEdges;
+        const current = valid ? previous.shown : { nodes: storeNodes, edges: storeEdges };
+        const next = change(current);
+        if (next === current) return previous;
+        return { base: { nodes: storeNodes, edges: storeEdges }, shown: next };
+      });
+    const offAdded = eventBus.subscribe<NodeAddedPayload>(busTopics.nodeAdded, ({ node }) => update((graph) => withAnnouncedNode(graph, node)));
+    const offDeleted = eventBus.subscribe<NodeDeletedPayload>(busTopics.nodeDeleted, ({ nodeId }) => update((graph) => withoutNode(graph, nodeId)));
+    return () => {
+      offAdded();
+      offDeleted();
+    };
+  }, []);
+
+  return useMemo(
+    () => (overlay && overlay.base.nodes === nodes && overlay.base.edges === edges ? overlay.shown : { nodes, edges }),
+    [overlay, nodes, edges],
+  );
+}
+
+function FlowEditorCanvas() {
+  const displayed = useDisplayedGraph();
+  const selectedNodeIds = useCanvasStore((state) => state.selectedNodeIds);
+  const highlight = useMemo(createHighlighter, []);
+  const shownNodes = useMemo(() => highlight(displayed.nodes, selectedNodeIds), [highlight, displayed.nodes, selectedNodeIds]);
+
+  const flow = useReactFlow();
+  const view = useEditorView();
+  const frameRef = useRef<HTMLDivElement>(null);
+  const clickOwnsSelection = useRef(false);
+  const [menu, setMenu] = useState<ContextMenuState | null>(null);
+  const [searchOpen, setSearchOpen] = useState(false);
+  const [searchText, setSearchText] = useState('');
+  const firstFitDone = useRef(false);
+
+  useEffect(clearStoredLinkHighlights, []);
+
+  const closeSearch = useCallback(() => {
+    setSearchOpen(false);
+    setSearchText('');
+  }, []);
+
+  const jumpToNode = useCallback(
+    (node: GraphNode) => {
+      const target = jumpTarget(node);
+      view.centreOn(target.x, target.y, target.zoom, 300);
+      useCanvasStore.getState().setSelectedNodeId(node.id);
+      closeSearch();
+    },
+    [view, closeSearch],
+  );
+
+  useCanvasKeys({
+    searchOpen,
+    menuOpen: menu !== null,
+    openSearch: () => setSearchOpen(true),
+    closeSearch,
+    closeMenu: () => setMenu(null),
+    view,
+  });
+
+  const onNodesChange = useCallback((changes: NodeChange[]) => {
+    applyCanvasNodeChanges(changes, clickOwnsSelection.current);
+    // The first view fits the whole graph once its nodes are measured.
+    if (!firstFitDone.current && changes.some((change) => change.type === 'dimensions')) {
+      firstFitDone.current = true;
+      requestAnimationFrame(() => view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration));
+    }
+  }, [view]);
+  const onEdgesChange = useCallback((changes: EdgeChange[]) => applyCanvasEdgeChanges(changes), []);
+  const onConnect = useCallback((connection: Connection) => applyConnection(connection), []);
+  const onNodeClick: NodeMouseHandler = useCallback((event, node) => applyNodeClick(node.id, event.ctrlKey || event.metaKey), []);
+  const onPaneClick = useCallback(() => {
+    useCanvasStore.getState().clearSelection();
+    setMenu(null);
+  }, []);
+
+  // Node clicks own the selection they make; the canvas's own select marks for them are set aside.
+  const onClickCapture = (event: MouseEvent) => {
+    clickOwnsSelection.current = Boolean((event.target as Element | null)?.closest?.('.react-flow__node'));
+  };
+  const onClickDone = () => {
+    clickOwnsSelection.current = false;
+  };
+
+  const onContextMenu = (event: MouseEvent) => {
+    const target = event.target as Element | null;
+    if (!target?.closest || target.closest('[data-testid="canvas-context-menu"]')) return;
+    const nodeElement = target.closest('.react-flow__node');
+    const onCanvas = target.closest('.react-flow__pane, .react-flow__renderer');
+    if (!nodeElement && (!onCanvas || target.closest('.react-flow__edge'))) return;
+    event.preventDefault();
+    const nodeId = nodeElement?.getAttribute('data-id') ?? undefined;
+    setMenu({ x: event.clientX, y: event.clientY, nodeId });
+  };
+
+  const onEditorWheel = useCallback(
+    (event: WheelEvent) => {
+      if (!pageWheelGuard.accept(Date.now())) return;
+      const viewport = flow.getViewport();
+      const nextZoom = wheelZoomTarget(viewport.zoom, event.deltaY);
+      const box = frameRef.current?.getBoundingClientRect();
+      if (box && box.width > 0 && box.height > 0) {
+        void flow.setViewport(zoomAboutPoint(viewport, nextZoom, event.clientX - box.left, event.clientY - box.top), { duration: WHEEL_ZOOM_MS });
+      } else {
+        void flow.zoomTo(nextZoom, { duration: WHEEL_ZOOM_MS });
+      }
+    },
+    [flow],
+  );
+
+  const menuActions = useMemo(
+    () => ({
+      jumpToNode: (nodeId: string) => {
+        const node = useCanvasStore.getState().nodes.find((candidate) => candidate.id === nodeId);
+        if (node) jumpToNode(node);
+      },
+      duplicateSelection: () => {
+        const canvas = useCanvasStore.getState();
+        if (canvas.selectedNodeIds.length === 0) return;
+        canvas.saveToHistory();
+        useCanvasStore.getState().duplicateSelectedNodes();
+      },
+      deleteNode: (nodeId: string) => {
+        const canvas = useCanvasStore.getState();
+        canvas.saveToHistory();
+        canvas.setSelectedNodeIds([nodeId]);
+        useCanvasStore.getState().deleteSelectedNodes();
+      },
+      selectAll: () => useCanvasStore.getState().selectAllNodes(),
+      fitView: () => view.fitAll(0.1, 300),
+      clearSelection: () => useCanvasStore.getState().clearSelection(),
+    }),
+    [jumpToNode, view],
+  );
+
+  return (
+    <div
+      ref={frameRef}
+      data-testid="flow-editor"
+      className="relative h-full w-full overflow-hidden"
+      style={{ background: CANVAS_BACKGROUND }}
+      onClickCapture={onClickCapture}
+      onClick={onClickDone}
+      onContextMenu={onContextMenu}
+    >
+      <VirtualizedFlow
+        nodes={shownNodes as unknown as Node[]}
+        edges={displayed.edges as unknown as Edge[]}
+        nodeTypes={nodeTypeRegistry}
+        edgeTypes={edgeTypeRegistry}
+        onNodesChange={onNodesChange}
+        onEdgesChange={onEdgesChange}
+        onConnect={onConnect}
+        onNodeClick={onNodeClick}
+        onPaneClick={onPaneClick}
+        minZoom={MIN_ZOOM}
+        maxZoom={MAX_ZOOM}
+        panOnScroll
+        zoomOnScroll={false}
+        zoomOnPinch
+        zoomActivationKeyCode={['Control', 'Meta']}
+        selectionOnDrag
+        panOnDrag={PAN_BUTTONS}
+        zoomOnDoubleClick={false}
+        selectNodesOnDrag={false}
+        snapToGrid
+        snapGrid={SNAP_GRID}
+        connectionRadius={30}
+        deleteKeyCode={null}
+        selectionKeyCode={null}
+        multiSelectionKeyCode={null}
+        panActivationKeyCode={null}
+        disableKeyboardA11y
+        proOptions={{ hideAttribution: true }}
+        colorMode="dark"
+      >
+        <Background variant={BackgroundVariant.Dots} color="rgba(255, 255, 255, 0.15)" gap={20} size={2} style={{ opacity: 1 }} />
+        <ControlCluster onFit={() => view.fitAll(0.1, 300)} onWheel={onEditorWheel} />
+      </VirtualizedFlow>
+      <ZoomToolbar onZoomIn={() => view.zoomIn(150)} onZoomOut={() => view.zoomOut(150)} onFit={() => view.fitAll(0.2, 300)} />
+      {searchOpen && <NodeSearch text={searchText} onTextChange={setSearchText} onJump={jumpToNode} onWheel={onEditorWheel} />}
+      {menu && <CanvasContextMenu menu={menu} actions={menuActions} onClose={() => setMenu(null)} />}
+      <WorkspaceButtons onShowComment={(comment) => view.centreOn(comment.position.x, comment.position.y, Math.max(1, comment.zoomLevel ?? 1), 300)} />
+    </div>
+  );
+}

@@ -1,0 +1,65 @@
+// The three workspace buttons at the canvas's left edge and the panels they open.
+import { Activity, Bug, MessageSquare } from 'lucide-react';
+import { useState, type ReactNode } from 'react';
+import {
+  CommentsPanel,
+  DebuggerPanel,
+  PerformanceDashboard,
+  useBreakpointCount,
+  useUnreadCommentCount,
+  type CommentTarget,
+} from './workspacePieces';
+
+type PanelId = 'comments' | 'performance' | 'debugger';
+
+function WorkspaceButton({ label, badge, badgeColour, onClick, children }: { label: string; badge?: number; badgeColour?: string; onClick(): void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      title={label}
+      onClick={onClick}
+      className="relative flex items-center gap-2 rounded-lg border border-white/10 bg-[#1A1A1D]/90 px-3 py-2 text-xs text-[#FAFAFA] shadow-glass-card hover:bg-[#2A2A35]"
+    >
+      {children}
+      <span>{label}</span>
+      {badge !== undefined && badge > 0 && (
+        <span data-testid={`badge-${label}`} className="absolute -right-2 -top-2 min-w-5 rounded-full px-1 text-center text-[10px] font-bold text-white" style={{ background: badgeColour }}>
+          {badge}
+        </span>
+      )}
+    </button>
+  );
+}
+
+export function WorkspaceButtons({ onShowComment }: { onShowComment(comment: CommentTarget): void }) {
+  const [open, setOpen] = useState<Record<PanelId, boolean>>({ comments: false, performance: false, debugger: false });
+  const unread = useUnreadCommentCount();
+  const breakpoints = useBreakpointCount();
+  const show = (panel: PanelId, value: boolean) => setOpen((flags) => ({ ...flags, [panel]: value }));
+  return (
+    <>
+      <div data-testid="workspace-buttons" className="absolute left-4 z-10 flex flex-col gap-2" style={{ bottom: 88 }}>
+        <WorkspaceButton label="评论" badge={unread} badgeColour="#EF4444" onClick={() => show('comments', true)}>
+          <MessageSquare size={14} />
+        </WorkspaceButton>
+        <WorkspaceButton label="性能监控" onClick={() => show('performance', true)}>
+          <Activity size={14} />
+        </WorkspaceButton>
+        <WorkspaceButton label="调试器" badge={breakpoints} badgeColour="#FF6B00" onClick={() => show('debugger', true)}>
+          <Bug size={14} />
+        </WorkspaceButton>
+      </div>
+      {open.comments && (
+        <CommentsPanel
+          onClose={() => show('comments', false)}
+          onSelectComment={(comment) => {
+            show('comments', false);
+            onShowComment(comment);
+          }}
+        />
+      )}
+      {open.performance && <PerformanceDashboard onClose={() => show('performance', false)} />}
+      {open.debugger && <DebuggerPanel onClose={() => show('debugger', false)} />}
+    </>
+  );
+}

@@ -1,0 +1,34 @@
+// The palette road: a library entry becomes a node on the canvas.
+import { generateId } from '../shell/generateId';
+import { useCanvasStore } from './canvasStore';
+import type { GraphNode, NodeData } from './graphTypes';
+import type { NodeDefinition } from './nodeDefinitions';
+import { useVirtualRenderStore } from './virtualRenderStore';
+
+export const PALETTE_DROP_POINT = { x: 100, y: 100 };
+export const ADD_NODE_ERROR = '添加节点时出错:';
+
+const generationTypes = new Set(['imageGen', 'videoGen', 'audioGen']);
+
+/** The node a definition makes: generation defaults go under `params`, other defaults straight into `data`. */
+export function nodeFromDefinition(definition: NodeDefinition, makeId: () => string = generateId): GraphNode {
+  const base: NodeData = { type: definition.id, label: definition.name };
+  const data: NodeData = generationTypes.has(definition.id)
+    ? { ...base, params: { ...definition.defaultParams } }
+    : { ...base, ...definition.defaultParams };
+  return { id: makeId(), type: definition.id, position: { ...PALETTE_DROP_POINT }, data };
+}
+
+/** The main page's palette handler. A failure is logged and adds nothing. */
+export function onAddNode(definition: NodeDefinition): void {
+  try {
+    const node = nodeFromDefinition(definition);
+    const canvas = useCanvasStore.getState();
+    // One undo step per user gesture, as for the toolbar's adds.
+    canvas.saveToHistory();
+    canvas.addNode(node);
+    useVirtualRenderStore.getState().addRecentlyAddedNode(node.id);
+  } catch (error) {
+    console.error(ADD_NODE_ERROR, error);
+  }
+}
