@@ -4,9 +4,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, statSync } from 'node:fs';
-import { join } from 'node:path';
-import { By } from 'selenium-webdriver';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
 import { Desktop, waitFor } from './harness.mjs';
+
+const { By } = createRequire(resolve(import.meta.dirname, '../../ui/package.json'))('selenium-webdriver');
 
 const PROMPT_FIELDS = ['prompt', 'text', 'content', 'value', 'localPrompt'];
 
