@@ -2,6 +2,7 @@
 // with progress, failed, or finished with the result and its actions.
 import { useEffect, useState, type ReactNode } from 'react';
 import { CheckCircle, Image as ImageIcon, Loader2, Maximize2, Minimize2, Video, X, XCircle } from 'lucide-react';
+import { BodyPortal } from '../nodes/BodyPortal';
 
 export type ResultType = 'image' | 'video';
 
@@ -171,50 +172,52 @@ export function ResultViewerModal({
   }
 
   return (
-    <div
-      className="fixed inset-0 z-[1000] flex items-center justify-center backdrop-blur-sm"
-      style={{ background: 'rgba(0, 0, 0, 0.7)' }}
-      onClick={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-      data-testid="result-viewer"
-    >
+    <BodyPortal>
       <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={title || DEFAULT_TITLE[type]}
-        className={`flex flex-col overflow-hidden border ${fullScreen ? 'h-full w-full' : 'max-h-[90vh] w-[800px] max-w-full rounded-2xl'}`}
-        style={{ background: '#1A1A1E', borderColor: '#3D3D42', boxShadow: '0 25px 50px -12px rgba(0, 0, 0, 0.5)' }}
-        data-fullscreen={fullScreen ? 'true' : 'false'}
+        className="fixed inset-0 z-[1000] flex items-center justify-center backdrop-blur-sm"
+        style={{ background: 'rgba(0, 0, 0, 0.7)' }}
+        onClick={(event) => {
+          if (event.target === event.currentTarget) onClose();
+        }}
+        data-testid="result-viewer"
       >
-        <div className="flex items-center justify-between px-5 py-4 text-white" style={{ background: HEADER_GRADIENT[type] }}>
-          <div className="flex min-w-0 items-center gap-3">
-            <TypeIcon size={22} />
-            <div className="min-w-0">
-              <h2 className="truncate text-base font-semibold">{title || DEFAULT_TITLE[type]}</h2>
-              {subtitle && <p className="truncate text-xs text-white/80">{subtitle}</p>}
+        <div
+          role="dialog"
+          aria-modal="true"
+          aria-label={title || DEFAULT_TITLE[type]}
+          className={`flex flex-col overflow-hidden border ${fullScreen ? 'h-full w-full' : 'max-h-[90vh] w-[800px] max-w-full rounded-2xl'}`}
+          style={{ background: '#1A1A1E', borderColor: '#3D3D42', boxShadow: '0 25px 50px -12px rgba(0, 0, 0, 0.5)' }}
+          data-fullscreen={fullScreen ? 'true' : 'false'}
+        >
+          <div className="flex items-center justify-between px-5 py-4 text-white" style={{ background: HEADER_GRADIENT[type] }}>
+            <div className="flex min-w-0 items-center gap-3">
+              <TypeIcon size={22} />
+              <div className="min-w-0">
+                <h2 className="truncate text-base font-semibold">{title || DEFAULT_TITLE[type]}</h2>
+                {subtitle && <p className="truncate text-xs text-white/80">{subtitle}</p>}
+              </div>
+            </div>
+            <div className="flex items-center gap-2">
+              <StatusChip status={taskStatus} />
+              <button
+                type="button"
+                title={fullScreen ? '退出全屏' : '全屏'}
+                aria-label={fullScreen ? '退出全屏' : '全屏'}
+                onClick={() => setFullScreen((on) => !on)}
+                className="rounded-lg p-1.5 hover:bg-white/20"
+              >
+                {fullScreen ? <Minimize2 size={18} /> : <Maximize2 size={18} />}
+              </button>
+              <button type="button" title="关闭" aria-label="关闭" onClick={onClose} className="rounded-lg p-1.5 hover:bg-white/20">
+                <X size={18} />
+              </button>
             </div>
           </div>
-          <div className="flex items-center gap-2">
-            <StatusChip status={taskStatus} />
-            <button
-              type="button"
-              title={fullScreen ? '退出全屏' : '全屏'}
-              aria-label={fullScreen ? '退出全屏' : '全屏'}
-              onClick={() => setFullScreen((on) => !on)}
-              className="rounded-lg p-1.5 hover:bg-white/20"
-            >
-              {fullScreen ? <Minimize2 size={18} /> : <Maximize2 size={18} />}
-            </button>
-            <button type="button" title="关闭" aria-label="关闭" onClick={onClose} className="rounded-lg p-1.5 hover:bg-white/20">
-              <X size={18} />
-            </button>
+          <div data-testid="viewer-body" className="flex min-h-0 flex-1 flex-col overflow-auto">
+            {body}
           </div>
         </div>
-        <div data-testid="viewer-body" className="flex min-h-0 flex-1 flex-col overflow-auto">
-          {body}
-        </div>
       </div>
-    </div>
+    </BodyPortal>
   );
 }
