@@ -41,6 +41,8 @@ export class DoubaoVideoAdapter extends BaseGenerator {
   protected override readonly usesArkRoads = true;
   modelId: string;
   modelType: string;
+  /** Image tasks this client submitted; they are read at the image path whatever the model type. */
+  private readonly imageTaskIds = new Set<string>();
 
   constructor(credential?: ArkCredential, modelId?: string, modelType?: string) {
     super({ ...arkCredentialFields(credential), baseUrl: ARK_API_BASE, providerName: 'doubao-video' });
@@ -50,8 +52,13 @@ export class DoubaoVideoAdapter extends BaseGenerator {
 
   async generateImage(params: GenerationParams): Promise<GenerationResult> {
     try {
-      const answer = await this.postRequest(ARK_IMAGE_PATH, arkImageBody(this.modelId, params));
-      return this.createPendingResult(arkTaskId(answer));
+      const answer: any = await this.postRequest(ARK_IMAGE_PATH, arkImageBody(this.modelId, params));
+      // An image the service answers at once is the result; dropping it would leave nothing to poll.
+      const url = Array.isArray(answer?.data) && answer.data.length > 0 ? answer.data[0]?.url : undefined;
+      if (url) return { taskId: `doubao-${Date.now()}`, status: 'completed', resultUrl: url, progress: 100 };
+      const taskId = arkTaskId(answer);
+      if (taskId) this.imageTaskIds.add(taskId);
+      return this.createPendingResult(taskId);
     } catch (error) {
       Logger.error(`[DoubaoVideoAdapter.generateImage] 生成失败: ${errorMessage(error)}`);
       return this.createFailedResult(error);
@@ -82,7 +89,7 @@ export class DoubaoVideoAdapter extends BaseGenerator {
   }
 
   async getTaskStatus({ taskId }: { taskId: string }): Promise<TaskStatusInfo> {
-    const video = this.modelType === 'video';
+    const video = this.modelType === 'video' && !this.imageTaskIds.has(taskId);
     try {
       const answer: any = await this.getRequest(video ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`);
       const word = arkStatusWord(answer);
