@@ -2,6 +2,7 @@
 
 #include "commands/proxy_command.hpp"
 #include "http_peer.hpp"
+#include "net/json_string.hpp"
 #include "test_support.hpp"
 
 namespace lumen {
@@ -122,6 +123,25 @@ TEST(ApiProxy, SendingFailures) {
   EXPECT_TRUE(peer.requests().empty());
   EXPECT_TRUE(proxy({{"url", "file:///etc/passwd"}, {"method", "GET"}}).text.starts_with("API请求失败: "));
   EXPECT_TRUE(proxy({{"url", "http://127.0.0.1:1/"}, {"method", "GET"}}).text.starts_with("API请求失败: "));
+}
+
+TEST(ApiProxy, AnswerTextIsValidJsonForAnyBody) {
+  std::string every_byte;
+  for (int c = 1; c < 0x80; ++c) every_byte += static_cast<char>(c);
+  every_byte += "\xe4\xbd\xa0\xe2\x80\xa8\xf0\x9f\x98\x80";
+  EXPECT_EQ(json::parse(net::json_string(every_byte)), every_byte);
+  EXPECT_EQ(net::json_string(std::string("a\0\x1f\"\\\n", 6)), "\"a\\u0000\\u001f\\\"\\\\\\n\"");
+  // Escapes at every offset inside and across eight-byte words.
+  const std::string alphabet[] = {"a", "b", "\"", "\\", "\n", "\x01", "\x1f", " ", "\xc3\xa9", "\xe4\xbd\xa0", "~", "\x7f"};
+  unsigned seed = 7;
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int length = static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 40;
+    for (int i = 0; i < length; ++i) text += alphabet[((seed = seed * 1103515245 + 12345) >> 16) % 12];
+    ASSERT_EQ(net::json_string(text), json(text).dump()) << round;
+  }
+  commands::APIProxyResponse response{201, {{"a", "1"}, {"b", "x\"y"}}, "line\nnext"};
+  EXPECT_EQ(commands::api_proxy_answer_text(response), R"({"status":201,"headers":{"a":"1","b":"x\"y"},"body":"line\nnext"})");
 }
 
 TEST(ApiProxy, ABodyCutShortIsAReadFailure) {

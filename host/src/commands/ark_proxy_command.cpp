@@ -10,6 +10,7 @@
 #include "crypto/ark_signature.hpp"
 #include "crypto/digest.hpp"
 #include "net/charset.hpp"
+#include "net/json_string.hpp"
 #include "net/status_text.hpp"
 
 namespace lumen::commands {
@@ -131,7 +132,7 @@ CommandAnswer volcano_ark_proxy_command(const CommandArgs& args) {
   call.method = args.optional_text("method").value_or("POST");
   auto answer = volcano_ark_proxy(call, host_ark_environment());
   if (!answer) return CommandAnswer::error(answer.error());
-  return CommandAnswer::json(nlohmann::json(answer.value()));
+  return CommandAnswer{CommandAnswer::Kind::Json, net::json_string(answer.value()), nullptr};
 }
 
 }  // namespace lumen::commands

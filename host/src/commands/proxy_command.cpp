@@ -6,6 +6,7 @@
 
 #include "net/charset.hpp"
 #include "net/header_rules.hpp"
+#include "net/json_string.hpp"
 
 namespace lumen::commands {
 
@@ -129,7 +130,7 @@ std::optional<std::string> proxy_method(const std::string& method) {
   return std::nullopt;
 }
 
-Result<nlohmann::ordered_json> api_proxy(const APIProxyRequest& request, const net::HttpLimits& limits) {
+Result<APIProxyResponse> api_proxy(const APIProxyRequest& request, const net::HttpLimits& limits) {
   const auto method = proxy_method(request.method);
   if (!method) return Error{kBadMethod + request.method};
 
@@ -149,20 +150,35 @@ Result<nlohmann::ordered_json> api_proxy(const APIProxyRequest& request, const n
   }
   net::HttpResponse& response = *outcome.response;
 
-  std::map<std::string, std::string> headers;
+  APIProxyResponse answer;
+  answer.status = static_cast<std::uint16_t>(response.status);
   for (const auto& [name, value] : response.headers) {
     if (!net::is_header_name(name) || !net::is_plain_ascii_value(value)) continue;
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    headers[lower] = value;  // a later header of the same name wins
+    answer.headers[lower] = value;  // a later header of the same name wins
   }
   const std::string charset = net::charset_of(net::find_header(response.headers, "content-type").value_or(""));
-
-  nlohmann::ordered_json answer;
-  answer["status"] = static_cast<std::uint16_t>(response.status);
-  answer["headers"] = headers;
-  answer["body"] = net::decode_body(std::move(response.body), charset);
+  answer.body = net::decode_body(std::move(response.body), charset);
   return answer;
+}
+
+std::string api_proxy_answer_text(const APIProxyResponse& response) {
+  std::string text;
+  text.reserve(response.body.size() + response.body.size() / 16 + 256);
+  text += "{\"status\":" + std::to_string(response.status) + ",\"headers\":{";
+  bool first = true;
+  for (const auto& [name, value] : response.headers) {
+    if (!first) text += ',';
+    first = false;
+    net::append_json_string(text, name);
+    text += ':';
+    net::append_json_string(text, value);
+  }
+  text += "},\"body\":";
+  net::append_json_string(text, response.body);
+  text += '}';
+  return text;
 }
 
 CommandAnswer api_proxy_command(const CommandArgs& args) {
@@ -170,7 +186,7 @@ CommandAnswer api_proxy_command(const CommandArgs& args) {
   if (!request) args.refuse("request", request.error());
   auto answer = api_proxy(request.value());
   if (!answer) return CommandAnswer::error(answer.error());
-  return CommandAnswer::json(answer.value());
+  return CommandAnswer{CommandAnswer::Kind::Json, api_proxy_answer_text(answer.value()), nullptr};
 }
 
 }  // namespace lumen::commands

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,8 +30,16 @@ Result<APIProxyRequest> read_api_proxy_request(const nlohmann::json& value);
 // The method upper-cased as Unicode does it, when that is one of the five the proxy sends.
 std::optional<std::string> proxy_method(const std::string& method);
 
-// Answers {status, headers, body} in that key order.
-Result<nlohmann::ordered_json> api_proxy(const APIProxyRequest& request, const net::HttpLimits& limits = {});
+struct APIProxyResponse {
+  std::uint16_t status = 0;
+  std::map<std::string, std::string> headers;  // lower-case names
+  std::string body;
+};
+
+Result<APIProxyResponse> api_proxy(const APIProxyRequest& request, const net::HttpLimits& limits = {});
+
+// The answer as JSON text with its keys in the declared order: status, headers, body.
+std::string api_proxy_answer_text(const APIProxyResponse& response);
 
 CommandAnswer api_proxy_command(const CommandArgs& args);
 

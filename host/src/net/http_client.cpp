@@ -238,7 +238,7 @@ std::optional<HttpFailure> perform(const HttpRequest& request, ResponseReceiver&
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (body) {
-      curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data());
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->data() != nullptr ? body->data() : "");
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
     }
 
