@@ -2,12 +2,12 @@
 // as it lands; until then the generic view draws it.
 import type { NodeTypes } from '@xyflow/react';
 import { GenericNode } from './GenericNode';
+import { generationNodeViews } from './generationNodes';
 import { inputOutputNodeViews } from './nodes';
 
 export const nodeTypeRegistry: NodeTypes = {
-  imageGen: GenericNode,
-  videoGen: GenericNode,
   audioGen: GenericNode,
   seedream: GenericNode,
   ...inputOutputNodeViews,
+  ...(generationNodeViews as NodeTypes),
 };

@@ -13,7 +13,6 @@ import {
   SettingsDialog,
   TestRunnerPanel,
 } from './hostedPieces';
-import { ExecutionBridge } from '../generation/execution/ExecutionBridge';
 import { initNativeFileDrop } from './nativeFileDrop';
 import { clearAllCaches } from './pageConnections';
 import { readOnboardingFlag, usePanelFlagsStore } from './panelFlagsStore';
@@ -100,8 +99,6 @@ export function MainPage() {
       <CacheDialog isOpen={cacheDialogOpen} onClose={() => setCacheDialogOpen(false)} />
       <SettingsDialog isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} initialTab={settingsTab} />
       <GenerationQueuePanel />
-      {/* Until the flow editor hosts it. */}
-      <ExecutionBridge />
       {testRunnerOpen && <TestRunnerPanel onClose={() => setTestRunnerOpen(false)} />}
       <CacheBanner banner={cacheBanner} />
       <main className="absolute inset-x-0 bottom-0 top-14 flex">
