@@ -129,11 +129,13 @@ export async function executeSingleNode(nodeId: string): Promise<void> {
 
   const prompt = promptFor(node);
   if (prompt.trim() === '') {
+    Logger.warn(`${LOG} 已拒绝:`, NO_PROMPT_NOTICE);
     await showNotice(NO_PROMPT_NOTICE);
     return;
   }
   const keyMap = credentials();
   if (!keyMap) {
+    Logger.warn(`${LOG} 已拒绝:`, NO_KEY_NOTICE);
     await showNotice(NO_KEY_NOTICE);
     return;
   }
