@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
+scripts/build-test-program.sh
 
 echo "== host unit tests"
 (cd build && ctest --output-on-failure -j "$(nproc)")

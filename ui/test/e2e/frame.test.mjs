@@ -216,10 +216,10 @@ describe('top toolbar', () => {
       await page.click('button[title="保存"]');
       assert.equal(await page.$('[data-placeholder]:not([data-placeholder="FlowEditor"])'), null);
       await page.keyboard.press('Control+Shift+A');
-      assert.equal(await page.getAttribute(settingsDialog, 'data-tab'), 'api-config');
+      await page.waitForSelector(`${settingsDialog}[data-tab="api-config"]`);
       await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="设置"]');
-      assert.equal(await page.getAttribute(settingsDialog, 'data-tab'), 'interface');
+      await page.waitForSelector(`${settingsDialog}[data-tab="interface"]`);
       await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="文件管理"]');
       await page.waitForSelector('[data-placeholder="FileManagerPanel"]');
