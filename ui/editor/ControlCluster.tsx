@@ -60,7 +60,8 @@ export function ControlCluster({ onFit, onWheel }: ControlClusterProps) {
       data-testid="control-cluster"
       className="absolute z-10 flex flex-col items-end gap-2"
       style={{ right: CLUSTER_MARGIN - offset.x, bottom: CLUSTER_MARGIN - offset.y, cursor: dragging ? 'grabbing' : undefined }}
-      onWheel={onWheel}
+      // Capture: the minimap's own pan-zoom layer swallows wheel events it doesn't use.
+      onWheelCapture={onWheel}
     >
       <div data-testid="control-buttons" onMouseDown={onMouseDown} onDoubleClick={() => setOffset({ x: 0, y: 0 })}>
         <Controls orientation="horizontal" showFitView={false} showInteractive={false} style={{ position: 'static', margin: 0, flexDirection: 'row' }}>
