@@ -1,4 +1,5 @@
 // The editor's right-click menus: one for a node, one for empty canvas.
+import { useLayoutEffect, useRef, useState } from 'react';
 
 export type ContextMenuState = { x: number; y: number; nodeId?: string };
 
@@ -19,6 +20,18 @@ interface Item {
 
 export function CanvasContextMenu({ menu, actions, onClose }: { menu: ContextMenuState; actions: ContextMenuActions; onClose(): void }) {
   const { nodeId } = menu;
+  const boxRef = useRef<HTMLDivElement>(null);
+  const [place, setPlace] = useState({ left: menu.x, top: menu.y });
+  // Opened near the window's edge, the menu stays inside the window.
+  useLayoutEffect(() => {
+    const box = boxRef.current?.getBoundingClientRect();
+    const width = box?.width ?? 0;
+    const height = box?.height ?? 0;
+    setPlace({
+      left: Math.max(0, Math.min(menu.x, window.innerWidth - width)),
+      top: Math.max(0, Math.min(menu.y, window.innerHeight - height)),
+    });
+  }, [menu.x, menu.y]);
   const items: Item[] = nodeId
     ? [
         { label: '跳转到节点', act: () => actions.jumpToNode(nodeId) },
@@ -32,10 +45,11 @@ export function CanvasContextMenu({ menu, actions, onClose }: { menu: ContextMen
       ];
   return (
     <div
+      ref={boxRef}
       role="menu"
       data-testid="canvas-context-menu"
       className="fixed z-50 min-w-48 rounded-lg border border-white/10 bg-[#1A1A1D] py-1 text-sm text-[#FAFAFA] shadow-glass-panel"
-      style={{ left: menu.x, top: menu.y }}
+      style={place}
       onContextMenu={(event) => event.preventDefault()}
     >
       {items.map((item) => (

@@ -60,10 +60,11 @@ export function ControlCluster({ onFit, onWheel }: ControlClusterProps) {
       data-testid="control-cluster"
       className="absolute z-10 flex flex-col items-end gap-2"
       style={{ right: CLUSTER_MARGIN - offset.x, bottom: CLUSTER_MARGIN - offset.y, cursor: dragging ? 'grabbing' : undefined }}
-      onWheel={onWheel}
+      // Capture: the minimap's own pan-zoom layer swallows wheel events it doesn't use.
+      onWheelCapture={onWheel}
     >
       <div data-testid="control-buttons" onMouseDown={onMouseDown} onDoubleClick={() => setOffset({ x: 0, y: 0 })}>
-        <Controls showFitView={false} showInteractive={false} style={{ position: 'static', margin: 0 }}>
+        <Controls orientation="horizontal" showFitView={false} showInteractive={false} style={{ position: 'static', margin: 0, flexDirection: 'row' }}>
           <ControlButton onClick={onFit} title="适应视图" aria-label="适应视图">
             <Maximize size={12} />
           </ControlButton>

@@ -87,7 +87,8 @@ function FlowEditorCanvas() {
   const [menu, setMenu] = useState<ContextMenuState | null>(null);
   const [searchOpen, setSearchOpen] = useState(false);
   const [searchText, setSearchText] = useState('');
-  const firstFitDone = useRef(false);
+  // The first view fits the graph it starts with; an empty canvas keeps its starting view.
+  const firstFitDone = useRef(useCanvasStore.getState().nodes.length === 0);
 
   useEffect(clearStoredLinkHighlights, []);
 
@@ -117,7 +118,6 @@ function FlowEditorCanvas() {
 
   const onNodesChange = useCallback((changes: NodeChange[]) => {
     applyCanvasNodeChanges(changes, clickOwnsSelection.current);
-    // The first view fits the whole graph once its nodes are measured.
     if (!firstFitDone.current && changes.some((change) => change.type === 'dimensions')) {
       firstFitDone.current = true;
       requestAnimationFrame(() => view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration));
