@@ -1,8 +1,11 @@
 // Graphs for the canvas tests and the benchmark, in the canvas store's record form.
 
 const types = ['prompt', 'imageGen', 'videoGen', 'imageInput', 'output'];
+// Types whose generic view has an output handle, and those with an input handle.
+const withOutput = new Set(['prompt', 'imageGen', 'videoGen', 'imageInput']);
+const withInput = new Set(['imageGen', 'videoGen', 'output']);
 
-/** `count` nodes on a grid (columns of 40, 300 × 200 apart), each linked to the one before it in its row. */
+/** `count` nodes on a grid (columns of 40, 300 × 200 apart), each linked to the one before it in its row where their handles allow. */
 export function gridGraph(count, { columns = 40, gapX = 300, gapY = 200 } = {}) {
   const nodes = [];
   const edges = [];
@@ -10,7 +13,8 @@ export function gridGraph(count, { columns = 40, gapX = 300, gapY = 200 } = {}) 
     const type = types[index % types.length];
     const id = `n${index}`;
     nodes.push({ id, type, position: { x: (index % columns) * gapX, y: Math.floor(index / columns) * gapY }, data: { type, label: `${type} ${index}` } });
-    if (index % columns !== 0) {
+    const previousType = types[(index + types.length - 1) % types.length];
+    if (index % columns !== 0 && withOutput.has(previousType) && withInput.has(type)) {
       edges.push({ id: `e${index}`, source: `n${index - 1}`, target: id, type: 'comfyui', animated: true, style: { stroke: '#4B21FF', strokeWidth: 2 } });
     }
   }

@@ -1,0 +1,172 @@
+// Culling and large graphs on the real canvas: the threshold, nodes just
+// added, and whole-graph select, delete and fit that culling never narrows;
+// plus the drawn state of links and the zoom toolbar's rounding.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { openApp, startStaticServer, waitFor } from './harness.mjs';
+import { gridGraph, loadGraph, readStore, readViewport } from './graphFixtures.mjs';
+
+let server;
+before(async () => {
+  server = await startStaticServer();
+});
+after(async () => {
+  await server?.close();
+});
+
+const drawnNodes = (page) => page.locator('.react-flow__node').count();
+
+/** Jumps (zoom 1) to the first node the search lists for `text`. */
+async function jumpTo(page, text) {
+  await page.keyboard.press('Control+p');
+  await page.getByPlaceholder('搜索节点... (Ctrl+P)').fill(text);
+  await page.getByTestId('node-search-row').first().click();
+  await waitFor(async () => Math.abs((await readViewport(page)).zoom - 1) < 1e-6, { what: 'zoom 1 after the jump' });
+}
+
+async function showStats(page) {
+  await page.getByRole('button', { name: '显示性能统计' }).click();
+  return page.getByTestId('culling-panel');
+}
+
+describe('viewport culling', () => {
+  test('500 nodes leave culling off, 501 turn it on; turning it off draws everything again', async () => {
+    const app = await openApp(server);
+    const { page } = app;
+    try {
+      await page.waitForSelector('[data-testid="flow-editor"]');
+      await loadGraph(page, gridGraph(500), { culling: {} });
+      await waitFor(async () => (await drawnNodes(page)) === 500, { what: '500 drawn', timeout: 20000 });
+      const panel = await showStats(page);
+      assert.equal(await panel.getByTestId('culling-state').textContent(), '未启用');
+
+      await loadGraph(page, gridGraph(501), { culling: {} });
+      const stats = await showStats(page);
+      await waitFor(async () => (await stats.getByTestId('culling-state').textContent()) === '已启用', { what: 'culling active', timeout: 20000 });
+      await jumpTo(page, 'output 99');
+      await waitFor(async () => (await drawnNodes(page)) < 501, { what: 'fewer drawn' });
+      const drawn = await drawnNodes(page);
+      assert.equal(await stats.getByTestId('culling-nodes').textContent(), `${drawn} / 501`);
+      await page.getByTestId('culling-badge').filter({ hasText: `虚拟渲染已激活 (${drawn}/501 节点)` }).waitFor();
+      // A drawn link never has a culled end.
+      await waitFor(async () => {
+        const links = await page.locator('.react-flow__edge').count();
+        return (await stats.getByTestId('culling-edges').textContent()) === `${links} / ${gridGraph(501).edges.length}` && links < gridGraph(501).edges.length;
+      }, { what: 'only links between drawn nodes' });
+
+      await stats.getByLabel('启用虚拟渲染').uncheck();
+      await waitFor(async () => (await drawnNodes(page)) === 501, { what: 'all drawn again', timeout: 20000 });
+      await page.reload();
+      await waitFor(async () => (await drawnNodes(page)) === 501, { what: 'setting kept', timeout: 20000 });
+      const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('virtual-render-storage')));
+      assert.equal(stored.state.enabled, false);
+      assert.equal(stored.version, 0);
+    } finally {
+      await app.close();
+    }
+  });
+
+  test('at 1,000 nodes with culling on, F fits all of them and Ctrl+A then Delete removes all', async () => {
+    const app = await openApp(server);
+    const { page } = app;
+    try {
+      await page.waitForSelector('[data-testid="flow-editor"]');
+      const graph = gridGraph(1000, { columns: 40 });
+      await loadGraph(page, graph, { culling: {} });
+      await waitFor(async () => (await drawnNodes(page)) > 0, { what: 'first draw', timeout: 20000 });
+      const editor = await page.getByTestId('flow-editor').boundingBox();
+
+      // Zoom in so that few nodes are drawn, then F fits the whole graph, not only what is drawn.
+      await jumpTo(page, 'output 99');
+      await waitFor(async () => (await drawnNodes(page)) < 1000, { what: 'culled' });
+      await page.keyboard.press('f');
+      await waitFor(async () => {
+        const { x, y, zoom } = await readViewport(page);
+        const left = -x / zoom;
+        const top = -y / zoom;
+        return left <= 0 && top <= 0 && left + editor.width / zoom >= 39 * 300 + 220 && top + editor.height / zoom >= 24 * 200 + 70;
+      }, { what: 'the fit shows every node' });
+
+      await jumpTo(page, 'output 99');
+      await waitFor(async () => (await drawnNodes(page)) < 1000, { what: 'culled again' });
+      await page.keyboard.press('Control+a');
+      await page.keyboard.press('Delete');
+      await waitFor(async () => (await readStore(page)).nodes.length === 0, { what: 'every node removed' });
+      assert.equal((await readStore(page)).edges.length, 0);
+      assert.equal(await drawnNodes(page), 0);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe('link view and zoom toolbar', () => {
+  test('an invalid selected link is dashed with large red dots; a canvas link glows; the toolbar rounds the zoom', async () => {
+    const app = await openApp(server);
+    const { page } = app;
+    try {
+      await page.waitForSelector('[data-testid="flow-editor"]');
+      const node = (id, type, x, y) => ({ id, type, position: { x, y }, data: { type } });
+      const handles = { sourceHandle: 'prompt', targetHandle: 'prompt' };
+      await loadGraph(page, {
+        nodes: [node('a', 'prompt', 0, 0), node('b', 'imageGen', 500, 100), node('c', 'prompt', 0, 300), node('d', 'imageGen', 500, 400)],
+        edges: [
+          { id: 'bad', source: 'a', target: 'b', ...handles, type: 'comfyui', data: { type: 'invalid', label: '无效' } },
+          { id: 'good', source: 'c', target: 'd', ...handles, type: 'comfyui', animated: true, style: { stroke: '#4B21FF', strokeWidth: 2 } },
+        ],
+      });
+      await page.locator('.react-flow__edge[data-id="bad"]').waitFor();
+      // Click the link a quarter of the way along (its label sits at the middle).
+      const point = await page.evaluate(() => {
+        const path = document.querySelector('.react-flow__edge[data-id="bad"] [data-testid="link-hit"]');
+        const local = path.getPointAtLength(path.getTotalLength() / 4);
+        const screen = new DOMPoint(local.x, local.y).matrixTransform(path.getScreenCTM());
+        return { x: screen.x, y: screen.y };
+      });
+      await page.mouse.click(point.x, point.y);
+      await waitFor(async () => (await page.locator('.react-flow__edge.selected[data-id="bad"]').count()) === 1, { what: 'link selected' });
+      const bad = await page.evaluate(() => {
+        const edge = document.querySelector('.react-flow__edge[data-id="bad"]');
+        const line = edge.querySelector('[data-link-state]');
+        const dots = [...edge.querySelectorAll('[data-testid="link-dot"]')].map((dot) => ({ r: dot.getAttribute('r'), fill: dot.getAttribute('fill'), stroke: dot.getAttribute('stroke-width') }));
+        return { state: line.dataset.linkState, dash: line.style.strokeDasharray, dots, selected: edge.classList.contains('selected') };
+      });
+      assert.deepEqual(bad, { state: 'invalid', dash: '5, 5', dots: [{ r: '7', fill: '#ff4444', stroke: '2' }, { r: '7', fill: '#ff4444', stroke: '2' }], selected: true });
+      await page.getByTestId('link-label').filter({ hasText: '无效' }).waitFor();
+
+      const good = await page.evaluate(() => {
+        const edge = document.querySelector('.react-flow__edge[data-id="good"]');
+        const line = edge.querySelector('[data-link-state]');
+        const hit = edge.querySelector('[data-testid="link-hit"]');
+        return {
+          state: line.dataset.linkState,
+          filter: line.style.filter,
+          dotFill: edge.querySelector('[data-testid="link-dot"]').getAttribute('fill'),
+          hitWidth: hit.getAttribute('stroke-width'),
+          hitStroke: hit.getAttribute('stroke'),
+        };
+      });
+      assert.deepEqual(good, { state: 'animated', filter: 'url("#glow-good")', dotFill: '#4B21FF', hitWidth: '25', hitStroke: 'transparent' });
+
+      // Backspace with only a link selected removes that link.
+      await page.keyboard.press('Backspace');
+      await waitFor(async () => (await readStore(page)).edges.map((edge) => edge.id).join() === 'good', { what: 'link removed' });
+
+    } finally {
+      await app.close();
+    }
+  });
+
+  test('the zoom toolbar shows 76% at zoom 0.756', async () => {
+    const seed = () => {
+      const record = { enabled: false, nodeThreshold: 500, viewportBuffer: 0.2, preloadMargin: 0.2, savedViewport: { x: 0, y: 0, zoom: 0.756 } };
+      localStorage.setItem('virtual-render-storage', JSON.stringify({ state: record, version: 0 }));
+    };
+    const app = await openApp(server, { initScripts: [seed] });
+    try {
+      await app.page.getByTestId('zoom-level').filter({ hasText: /^76%$/ }).waitFor();
+    } finally {
+      await app.close();
+    }
+  });
+});
