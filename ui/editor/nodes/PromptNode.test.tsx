@@ -92,6 +92,9 @@ describe('PromptNode', () => {
     expect(useCanvasStore.getState().nodes.map((node) => node.id)).toEqual(['g1']);
     expect(useCanvasStore.getState().edges).toEqual([]);
     expect(deleted).toHaveBeenCalledWith({ nodeId: 'p1' });
+    act(() => useCanvasStore.getState().undo());
+    expect(useCanvasStore.getState().nodes.map((node) => node.id)).toEqual(['p1', 'g1']);
+    expect(useCanvasStore.getState().edges.map((edge) => edge.id)).toEqual(['e1']);
   });
 
   it('"优化" then "应用优化" rewrites the prompt and its copies', () => {

@@ -18,8 +18,11 @@ export function currentNodeData(nodeId: string): NodeData | undefined {
   return useCanvasStore.getState().nodes.find((node) => node.id === nodeId)?.data;
 }
 
-/** Deletes the node with its links and tells the rest of the page. */
+/** Deletes the node with its links, as one undo step, and tells the rest of the page. */
 export function removeNode(nodeId: string): void {
+  const canvas = useCanvasStore.getState();
+  if (!canvas.nodes.some((node) => node.id === nodeId)) return;
+  canvas.saveToHistory();
   useCanvasStore.getState().deleteNode(nodeId);
   emitNodeDeleted(nodeId);
 }
