@@ -61,6 +61,8 @@ describe('the flow editor', () => {
       await waitFor(async () => (await nodeCount(page)) === 3, { what: 'three nodes' });
       const [promptId, imageId, outputId] = (await readStore(page)).nodes.map((node) => node.id);
 
+      // The generation queue floats over the right edge: fold it away before nodes go there.
+      await page.click('[data-testid="generation-queue"] header');
       // The three land on one point: pull the two on top apart, clear of the prompt node's width.
       await dragBy(page, outputId, 700, 0);
       await dragBy(page, imageId, 380, 0);
@@ -141,7 +143,8 @@ describe('the flow editor', () => {
       await waitFor(async () => (await selectedCount(page)) === 4, { what: 'Ctrl+click adds' });
 
       // A plain click selects one node; arrows move it by 1, with Shift by 10; Alt+arrow is not ours.
-      await page.locator('.react-flow__node[data-id="v1"]').click();
+      // On the header: the body's controls (a disabled run button) take clicks of their own.
+      await page.locator('.react-flow__node[data-id="v1"]').click({ position: { x: 40, y: 12 } });
       await waitFor(async () => (await selectedCount(page)) === 1, { what: 'plain click' });
       await page.keyboard.press('ArrowRight');
       await page.keyboard.press('Shift+ArrowRight');
