@@ -5,6 +5,7 @@ import { installTestStorageKey, removeTestStorageKey } from '../../storage/testK
 import { useCanvasStore } from '../canvasStore';
 import type { GraphEdge, GraphNode } from '../graphTypes';
 import { usePreviewHistoryStore } from '../viewer/previewHistoryStore';
+import { eventBus } from '../../shell/eventBus';
 import { ImageGenNode } from './ImageGenNode';
 import { StoreNode } from './testHarness';
 
@@ -155,5 +156,24 @@ describe('image generation node', () => {
     stop();
     expect(writes[0]).toMatchObject({ referenceImage: 'blob:app://localhost/chosen', generationMode: 'reference' });
     expect(params()).toMatchObject({ referenceImage: 'blob:app://localhost/chosen', generationMode: 'image_to_image' });
+  });
+
+  it('collapses and expands its body, and its close button deletes it as one undo step and tells the page', () => {
+    withDoubaoKey();
+    show([node('g', 'imageGen'), node('p', 'prompt', { prompt: '猫' })], [edge('p', 'prompt')]);
+    fireEvent.click(screen.getByTestId('node-collapse'));
+    expect(useCanvasStore.getState().nodes[0].data.isExpanded).toBe(false);
+    expect(screen.queryByTestId('run-button')).toBeNull();
+    fireEvent.click(screen.getByTestId('node-collapse'));
+    expect(screen.getByTestId('run-button')).toBeTruthy();
+    const deleted: unknown[] = [];
+    const stop = eventBus.subscribe('node:deleted', (payload) => deleted.push(payload));
+    fireEvent.click(screen.getByTitle('关闭节点'));
+    stop();
+    expect(useCanvasStore.getState().nodes.map((n) => n.id)).toEqual(['p']);
+    expect(useCanvasStore.getState().edges).toEqual([]);
+    expect(deleted).toHaveLength(1);
+    act(() => useCanvasStore.getState().undo());
+    expect(useCanvasStore.getState().nodes.map((n) => n.id)).toEqual(['g', 'p']);
   });
 });

@@ -1,8 +1,8 @@
 // What the generation nodes share around their bodies: the header with its
 // collapse and delete buttons, and a guard that keeps a failing body inside the node.
 import { Component, type ReactNode } from 'react';
-import { emitNodeDeleted } from '../../shell/eventBus';
 import { useCanvasStore } from '../canvasStore';
+import { removeNode } from '../nodes/nodeActions';
 
 export interface NodeHeaderProps {
   nodeId: string;
@@ -14,10 +14,8 @@ export interface NodeHeaderProps {
 
 export function NodeHeader({ nodeId, icon, title, subtitle, isExpanded }: NodeHeaderProps) {
   const toggle = () => useCanvasStore.getState().updateNodeData(nodeId, { isExpanded: !isExpanded });
-  const remove = () => {
-    useCanvasStore.getState().deleteNode(nodeId);
-    emitNodeDeleted(nodeId);
-  };
+  // One undo step, like every node's close button.
+  const remove = () => removeNode(nodeId);
   return (
     <div className="flex items-center gap-2 border-b border-white/10 px-3 py-2">
       <span className="text-lg">{icon}</span>
