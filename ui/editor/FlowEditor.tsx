@@ -30,6 +30,7 @@ import { VirtualizedFlow } from './VirtualizedFlow';
 import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
 import { WorkspaceButtons } from './WorkspaceButtons';
 import { ZoomToolbar } from './ZoomToolbar';
+import { ExecutionBridge } from '../generation/execution/ExecutionBridge';
 
 export const CANVAS_BACKGROUND = '#0F0F0F';
 const SNAP_GRID: [number, number] = [15, 15];
@@ -237,6 +238,7 @@ function FlowEditorCanvas() {
       <ZoomToolbar onZoomIn={() => view.zoomIn(150)} onZoomOut={() => view.zoomOut(150)} onFit={() => view.fitAll(0.2, 300)} />
       {searchOpen && <NodeSearch text={searchText} onTextChange={setSearchText} onJump={jumpToNode} onWheel={onEditorWheel} />}
       {menu && <CanvasContextMenu menu={menu} actions={menuActions} onClose={() => setMenu(null)} />}
+      <ExecutionBridge />
       <WorkspaceButtons onShowComment={(comment) => view.centreOn(comment.position.x, comment.position.y, Math.max(1, comment.zoomLevel ?? 1), 300)} />
     </div>
   );

@@ -2,15 +2,12 @@
 // as it lands; until then the generic view draws it.
 import type { NodeTypes } from '@xyflow/react';
 import { GenericNode } from './GenericNode';
+import { generationNodeViews } from './generationNodes';
+import { inputOutputNodeViews } from './nodes';
 
 export const nodeTypeRegistry: NodeTypes = {
-  imageGen: GenericNode,
-  videoGen: GenericNode,
   audioGen: GenericNode,
-  imageInput: GenericNode,
-  videoInput: GenericNode,
-  textInput: GenericNode,
-  prompt: GenericNode,
   seedream: GenericNode,
-  output: GenericNode,
+  ...inputOutputNodeViews,
+  ...(generationNodeViews as NodeTypes),
 };

@@ -41,9 +41,7 @@ export function CacheDialog({ isOpen, onClose }: CacheDialogProps) {
 
 export { SettingsDialog, type SettingsDialogProps } from '../workspace/settings';
 
-export function GenerationQueuePanel() {
-  return null;
-}
+export { GenerationQueuePanel } from '../generation/queue/GenerationQueuePanel';
 
 export interface TestRunnerPanelProps {
   onClose: () => void;

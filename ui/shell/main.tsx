@@ -3,6 +3,7 @@
 import './styles.css';
 import '../editor/canvasStore';
 import { StrictMode } from 'react';
+import { failInterruptedRuns } from '../generation/tasks/interruptedRuns';
 import { createRoot } from 'react-dom/client';
 import { AppRoot } from './AppRoot';
 import { ErrorBoundary } from './ErrorBoundary';
@@ -10,6 +11,7 @@ import { initMonitoring, installGlobalErrorEcho } from './monitoring';
 
 initMonitoring();
 installGlobalErrorEcho();
+failInterruptedRuns();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

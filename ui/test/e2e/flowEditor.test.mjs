@@ -61,9 +61,11 @@ describe('the flow editor', () => {
       await waitFor(async () => (await nodeCount(page)) === 3, { what: 'three nodes' });
       const [promptId, imageId, outputId] = (await readStore(page)).nodes.map((node) => node.id);
 
-      // The three land on one point: pull the two on top apart.
-      await dragBy(page, outputId, 600, 0);
-      await dragBy(page, imageId, 300, 0);
+      // The generation queue floats over the right edge: fold it away before nodes go there.
+      await page.click('[data-testid="generation-queue"] header');
+      // The three land on one point: pull the two on top apart, clear of the prompt node's width.
+      await dragBy(page, outputId, 700, 0);
+      await dragBy(page, imageId, 380, 0);
       await waitFor(async () => (await positionOf(page, imageId)).x > (await positionOf(page, promptId)).x + 200, { what: 'nodes apart' });
 
       await link(page, promptId, 'prompt', imageId, 'prompt');
@@ -141,7 +143,8 @@ describe('the flow editor', () => {
       await waitFor(async () => (await selectedCount(page)) === 4, { what: 'Ctrl+click adds' });
 
       // A plain click selects one node; arrows move it by 1, with Shift by 10; Alt+arrow is not ours.
-      await page.locator('.react-flow__node[data-id="v1"]').click();
+      // On the header: the body's controls (a disabled run button) take clicks of their own.
+      await page.locator('.react-flow__node[data-id="v1"]').click({ position: { x: 40, y: 12 } });
       await waitFor(async () => (await selectedCount(page)) === 1, { what: 'plain click' });
       await page.keyboard.press('ArrowRight');
       await page.keyboard.press('Shift+ArrowRight');
@@ -157,7 +160,8 @@ describe('the flow editor', () => {
       await waitFor(async () => (await selectedCount(page)) === 0, { what: 'Escape clears' });
 
       // Ctrl+P: the search lists by type or label in any case; keys typed there move or delete nothing.
-      await page.locator('.react-flow__node[data-id="p1"]').click();
+      // On its header: a click in the node's text field would keep the keys there.
+      await page.locator('.react-flow__node[data-id="p1"]').click({ position: { x: 40, y: 12 } });
       await page.keyboard.press('Control+p');
       const field = page.getByPlaceholder('搜索节点... (Ctrl+P)');
       await field.waitFor();

@@ -1,0 +1,95 @@
+// The prompt and output node views in the real program: a typed prompt comes
+// back after a restart, and an output node's video downloads into the
+// download folder while the main page stays loaded.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readdirSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { Desktop, waitFor } from './harness.mjs';
+
+const { By } = createRequire(resolve(import.meta.dirname, '../../ui/package.json'))('selenium-webdriver');
+
+const PROMPT_FIELDS = ['prompt', 'text', 'content', 'value', 'localPrompt'];
+
+async function addTool(driver, group, tool) {
+  await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
+  await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
+}
+
+function storedNodes(driver, type) {
+  return driver.executeScript(
+    `const text = localStorage.getItem('lumen-weave-canvas');
+     const nodes = text ? JSON.parse(text).state.nodes : [];
+     return nodes.filter((node) => node.type === arguments[0]);`,
+    type,
+  );
+}
+
+describe('node views in the program', () => {
+  const desktop = new Desktop();
+  let driver;
+
+  before(async () => {
+    driver = await desktop.start();
+  });
+  after(() => desktop.dispose());
+
+  test('a typed prompt is restored in all five fields after a restart', async () => {
+    await addTool(driver, 'input', 'prompt');
+    const area = await waitFor(async () => (await driver.findElements(By.css('textarea[placeholder="输入提示词..."]')))[0], {
+      what: 'prompt text area',
+    });
+    await area.sendKeys('a lighthouse at dusk');
+    await waitFor(async () => (await storedNodes(driver, 'prompt'))[0]?.data.localPrompt === 'a lighthouse at dusk', {
+      what: 'stored prompt',
+    });
+
+    await desktop.stop();
+    driver = await desktop.start();
+    const [node] = await storedNodes(driver, 'prompt');
+    for (const field of PROMPT_FIELDS) assert.equal(node.data[field], 'a lighthouse at dusk', field);
+    const restored = await waitFor(async () => (await driver.findElements(By.css('textarea[placeholder="输入提示词..."]')))[0], {
+      what: 'restored text area',
+    });
+    assert.equal(await restored.getAttribute('value'), 'a lighthouse at dusk');
+  });
+
+  test('an output node sent an image and a video in one tick downloads the video as .mp4', async () => {
+    await addTool(driver, 'output', 'output');
+    const [output] = await waitFor(async () => {
+      const nodes = await storedNodes(driver, 'output');
+      return nodes.length > 0 ? nodes : null;
+    }, { what: 'output node' });
+    await driver.executeScript(
+      `const nodeId = arguments[0];
+       const image = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==';
+       const video = URL.createObjectURL(new Blob([new Uint8Array(256).fill(7)], { type: 'video/mp4' }));
+       window.__lumenPageMark = 'still here';
+       for (const [mediaUrl, mediaType] of [[image, 'image'], [video, 'video']]) {
+         window.dispatchEvent(new CustomEvent('node-output-media', { detail: { nodeId, mediaUrl, mediaType } }));
+       }`,
+      output.id,
+    );
+    const [received] = await waitFor(async () => {
+      const nodes = await storedNodes(driver, 'output');
+      return nodes[0]?.data.mediaType === 'video' ? nodes : null;
+    }, { what: 'received media' });
+    assert.match(received.data.receivedImageUrl, /^data:image\/png/);
+    assert.match(received.data.receivedVideoUrl, /^blob:/);
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="output-video"]'))).length === 1, { what: 'video shown' });
+
+    const downloads = join(desktop.home, 'Downloads');
+    const buttons = await driver.findElements(By.xpath('//*[@data-testid="output-node"]//button[normalize-space(.)="下载"]'));
+    assert.equal(buttons.length, 1);
+    await buttons[0].click();
+    const saved = await waitFor(() => {
+      if (!existsSync(downloads)) return null;
+      const name = readdirSync(downloads).find((file) => /^output_\d+\.mp4$/.test(file));
+      return name && statSync(join(downloads, name)).size === 256 ? name : null;
+    }, { what: 'downloaded video' });
+    assert.match(saved, /^output_\d+\.mp4$/);
+    assert.equal(await driver.executeScript('return window.__lumenPageMark'), 'still here');
+    assert.equal(await driver.getCurrentUrl(), 'app://localhost/index.html');
+  });
+});

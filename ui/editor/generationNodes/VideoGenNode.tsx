@@ -1,0 +1,204 @@
+// The video generation node: model, mode, duration, resolution, frame rate, sound, run button and player.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { Handle, NodeResizer, Position } from '@xyflow/react';
+import { unifiedAPIModelService } from '../../generation/unifiedApiModelService';
+import { dispatchExecuteNode } from '../../shell/windowEvents';
+import { useCanvasStore } from '../canvasStore';
+import { BodyPortal } from '../nodes/BodyPortal';
+import { validateNodeBinding, type BindingResult } from '../promptBinding';
+import { ResultViewerModal } from '../viewer/ResultViewerModal';
+import type { GenerationNodeProps } from './ImageGenNode';
+import { useModelLists } from './modelLists';
+import { ModelMenu } from './ModelMenu';
+import { NodeBodyGuard, NodeHeader } from './NodeChrome';
+import { effectiveParams, writeParams, type Params } from './nodeParams';
+import { runButtonLabel, taskOf } from './runRecord';
+
+export const SOUND_MODEL = 'doubao-seedance-1-5-pro-251215';
+
+export const videoDefaults: Params = Object.freeze({
+  modelProvider: 'doubao',
+  modelId: SOUND_MODEL,
+  generationMode: 'text_to_video',
+  duration: 5,
+  fps: 24,
+  resolution: '720p',
+  seed: -1,
+  prompt: '',
+  negativePrompt: '',
+});
+
+export const videoModes: ReadonlyArray<[string, string]> = [
+  ['text_to_video', '文生视频'],
+  ['image_to_video', '图生视频'],
+  ['first_last_frame', '首尾帧'],
+  ['video_to_video', '视频生视频'],
+];
+export const videoDurations = [3, 5, 10, 15, 30] as const;
+export const videoResolutions = ['540p', '720p', '1080p'] as const;
+export const videoFrameRates = [24, 30, 60] as const;
+
+const emptyBinding: BindingResult = { hasValidBinding: false, boundPromptNodeId: null, boundPromptContent: '', bindingErrors: [] };
+const handleStyle = (top: string, color: string) => ({ top, background: color, width: 10, height: 10 });
+const selectClass = 'nodrag flex-1 rounded border border-white/10 bg-[#111114] px-1 py-1';
+
+function VideoGenBody({ id, data }: GenerationNodeProps) {
+  const nodes = useCanvasStore((state) => state.nodes);
+  const edges = useCanvasStore((state) => state.edges);
+  const lists = useModelLists('video');
+  const params = effectiveParams(videoDefaults, data.params as Params | undefined);
+  const task = taskOf(data);
+  const modelId = String(params.modelId ?? '');
+
+  // Logged whenever the key configurations change: ids and availability only, never a key.
+  useEffect(() => {
+    console.log('[VideoGenNode] 视频模型数量:', lists.all.length, '已配置:', lists.available.length);
+    for (const record of lists.all) console.log('[VideoGenNode]', record.modelId, record.provider, record.isAvailable ? '可用' : '不可用');
+  }, [lists]);
+
+  const binding = useMemo(() => {
+    try {
+      return validateNodeBinding(id, nodes, edges);
+    } catch (error) {
+      console.error('VideoGenNode: 验证绑定状态时出错:', error);
+      return emptyBinding;
+    }
+  }, [id, nodes, edges, data]);
+
+  // The viewer shows each new result until the user closes it.
+  const [closedFor, setClosedFor] = useState<string | null>(null);
+  const resultUrl = task?.resultUrl || '';
+  const viewerOpen = resultUrl !== '' && closedFor !== resultUrl;
+  const lastUrl = useRef(resultUrl);
+  useEffect(() => {
+    if (resultUrl !== lastUrl.current) setClosedFor(null);
+    lastUrl.current = resultUrl;
+  }, [resultUrl]);
+
+  const edit = (change: Params) => writeParams(id, videoDefaults, change);
+  const chooseModel = (chosen: string) => {
+    const record = unifiedAPIModelService.getModelConfig(chosen);
+    if (record) edit({ modelId: record.modelId, modelProvider: record.provider });
+  };
+  const run = () => {
+    // The run reads the stored parameters: store what the node shows first.
+    edit({});
+    dispatchExecuteNode(id);
+  };
+
+  const processing = task?.status === 'processing';
+  const badge = binding.hasValidBinding ? (
+    <span className="text-green-400">✓ 提示词</span>
+  ) : binding.bindingErrors.length > 0 ? (
+    <span className="text-red-400">✗ 错误</span>
+  ) : (
+    <span className="text-[#A1A1AA]">连接提示词</span>
+  );
+
+  return (
+    <div className="flex flex-col gap-2 p-3 text-xs text-white">
+      <ModelMenu lists={lists} value={modelId} onChange={chooseModel} />
+      <div className="flex gap-1">
+        <select data-testid="mode-menu" value={String(params.generationMode)} onChange={(e) => edit({ generationMode: e.target.value })} className={selectClass}>
+          {videoModes.map(([value, label]) => (
+            <option key={value} value={value}>
+              {label}
+            </option>
+          ))}
+        </select>
+        <select data-testid="duration-menu" value={String(params.duration)} onChange={(e) => edit({ duration: Number(e.target.value) })} className={selectClass}>
+          {videoDurations.map((n) => (
+            <option key={n} value={String(n)}>{`${n}s`}</option>
+          ))}
+        </select>
+        <select data-testid="resolution-menu" value={String(params.resolution)} onChange={(e) => edit({ resolution: e.target.value })} className={selectClass}>
+          {/* A stored value outside the menu (the toolbar's "16:9") selects no entry. */}
+          {!(videoResolutions as readonly string[]).includes(String(params.resolution)) && <option value={String(params.resolution)} hidden disabled />}
+          {videoResolutions.map((value) => (
+            <option key={value} value={value}>
+              {value}
+            </option>
+          ))}
+        </select>
+      </div>
+      <div className="flex items-center gap-1">
+        <select data-testid="fps-menu" value={String(params.fps)} onChange={(e) => edit({ fps: Number(e.target.value) })} className={selectClass}>
+          {videoFrameRates.map((n) => (
+            <option key={n} value={String(n)}>{`${n}fps`}</option>
+          ))}
+        </select>
+        <span data-testid="prompt-badge" className="flex-1 text-right">
+          {badge}
+        </span>
+      </div>
+      {modelId === SOUND_MODEL && (
+        <label className="flex items-center gap-2" data-testid="sound-switch">
+          <span>🎵 添加音乐</span>
+          <span className="text-[10px] text-[#A1A1AA]">(仅Seedance 1.5 pro)</span>
+          <input
+            type="checkbox"
+            role="switch"
+            className="nodrag ml-auto"
+            checked={params.generateAudio === true}
+            onChange={() => edit({ generateAudio: !params.generateAudio })}
+          />
+        </label>
+      )}
+      <button
+        type="button"
+        data-testid="run-button"
+        disabled={processing || lists.noneAvailable}
+        onClick={run}
+        className="nodrag rounded bg-[#7c3aed] py-1.5 font-medium text-white disabled:cursor-not-allowed disabled:opacity-50"
+      >
+        {runButtonLabel(task, lists.noneAvailable)}
+      </button>
+      <div data-testid="result-box" className="flex aspect-video items-center justify-center overflow-hidden rounded bg-black/30">
+        {resultUrl ? (
+          <video data-testid="node-video" src={resultUrl} controls className="nodrag h-full w-full" />
+        ) : (
+          <div className="text-center text-[#A1A1AA]">
+            <div className="text-2xl">🎬</div>
+            <div>暂无视频</div>
+          </div>
+        )}
+      </div>
+      <BodyPortal>
+        <ResultViewerModal
+          isOpen={viewerOpen}
+          onClose={() => setClosedFor(resultUrl)}
+          type="video"
+          resultUrl={resultUrl || undefined}
+          taskStatus={task?.status ?? 'idle'}
+          progress={typeof task?.progress === 'number' ? task.progress : 0}
+          errorMessage={task?.error}
+        />
+      </BodyPortal>
+    </div>
+  );
+}
+
+export function VideoGenNode(props: GenerationNodeProps) {
+  const { id, data, selected } = props;
+  const isExpanded = data.isExpanded !== false;
+  return (
+    <div
+      data-testid="video-gen-node"
+      data-node-id={id}
+      className="relative h-full min-w-[320px] max-w-[360px] rounded-xl border border-white/10 bg-[#1A1A1D]"
+      style={selected ? { boxShadow: '0 0 0 2px #7c3aed' } : undefined}
+    >
+      <NodeResizer isVisible={!!selected} minWidth={320} minHeight={200} />
+      <Handle type="target" position={Position.Left} id="api-config" title="API配置" style={handleStyle('15%', '#007AFF')} />
+      <Handle type="target" position={Position.Left} id="prompt" title="提示词输入" style={handleStyle('30%', '#28A745')} />
+      <Handle type="target" position={Position.Left} id="image" title="参考图片输入" style={handleStyle('60%', '#6610F2')} />
+      <Handle type="source" position={Position.Right} id="video" title="视频输出" style={handleStyle('50%', '#4A90D9')} />
+      <NodeHeader nodeId={id} icon="🎬" title="视频生成" isExpanded={isExpanded} />
+      {isExpanded && (
+        <NodeBodyGuard logPrefix="VideoGenNode 错误:">
+          <VideoGenBody {...props} />
+        </NodeBodyGuard>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,36 @@
+// What every node view does to its own node: write the fields it changes
+// (merged into the node's current data) and delete itself.
+import { useCallback } from 'react';
+import type { Node } from '@xyflow/react';
+import { emitNodeDeleted } from '../../shell/eventBus';
+import { useCanvasStore } from '../canvasStore';
+import type { NodeData } from '../graphTypes';
+
+export type FlowNode = Node<NodeData>;
+
+/** A writer that merges a patch of changed fields into the node's current data. */
+export function useNodeDataWriter(nodeId: string): (patch: Record<string, unknown>) => void {
+  return useCallback((patch) => useCanvasStore.getState().updateNodeData(nodeId, patch), [nodeId]);
+}
+
+/** The node's current data in the store (fresher than the props of the last render). */
+export function currentNodeData(nodeId: string): NodeData | undefined {
+  return useCanvasStore.getState().nodes.find((node) => node.id === nodeId)?.data;
+}
+
+/** Deletes the node with its links, as one undo step, and tells the rest of the page. */
+export function removeNode(nodeId: string): void {
+  const canvas = useCanvasStore.getState();
+  if (!canvas.nodes.some((node) => node.id === nodeId)) return;
+  canvas.saveToHistory();
+  useCanvasStore.getState().deleteNode(nodeId);
+  emitNodeDeleted(nodeId);
+}
+
+export function textField(value: unknown): string {
+  return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
+}
+
+export function isExpanded(data: NodeData | undefined): boolean {
+  return data?.isExpanded !== false;
+}
