@@ -8,6 +8,8 @@ import { startDrag } from './drag.mjs';
 import { xdotool } from './x11.mjs';
 
 async function dragOntoWindow(desktop, paths) {
+  await waitFor(() => desktop.driver.executeScript('return document.documentElement.dataset.desktopDrops === "ready"'),
+    { what: 'the page taking drops' });
   const source = await startDrag(desktop, paths, [[100, 100], [160, 160], [400, 300], [700, 450], [720, 460]]);
   try {
     await xdotool(desktop.display, 'mouseup', '1');

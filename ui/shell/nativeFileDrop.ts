@@ -99,6 +99,9 @@ export async function handleDropEvent(event: HostEvent<DragDropEvent>): Promise<
  * Starts the desktop-drop road. Answers the function that stops it; the main
  * page starts it once and keeps it for the life of the page.
  */
-export function initNativeFileDrop(): Promise<() => void> {
-  return listenToWindowDrops(handleDropEvent);
+export async function initNativeFileDrop(): Promise<() => void> {
+  const stop = await listenToWindowDrops(handleDropEvent);
+  // Marks the page as taking drops (tests of the real window wait for it).
+  document.documentElement.dataset.desktopDrops = 'ready';
+  return stop;
 }
