@@ -4,8 +4,8 @@ import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { Image as ImageIcon, Loader2, Maximize2, Upload } from 'lucide-react';
 import { downloadUrl } from './mediaLinks';
 import { MediaPreview } from './MediaPreview';
-import { CloseNodeButton, CollapseButton, NodeButton } from './NodeControls';
-import { isExpanded, removeNode, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { NodeHeader, NodeButton } from './NodeControls';
+import { isExpanded, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
 
 export function ImageInputNode({ id, data, selected }: NodeProps<FlowNode>) {
   const write = useNodeDataWriter(id);
@@ -30,16 +30,10 @@ export function ImageInputNode({ id, data, selected }: NodeProps<FlowNode>) {
       data-testid="image-input-node"
     >
       <NodeResizer isVisible={selected} minWidth={280} minHeight={200} maxWidth={340} />
-      <div className="flex items-center justify-between border-b border-white/10 px-3 py-2">
-        <div className="flex items-center gap-2">
-          <ImageIcon size={16} className="text-[#2ECC71]" />
-          <span className="text-sm font-medium">图片输入</span>
-        </div>
-        <div className="flex items-center gap-1">
-          <CollapseButton expanded={expanded} onToggle={() => write({ isExpanded: !expanded })} />
-          <CloseNodeButton onClose={() => removeNode(id)} />
-        </div>
-      </div>
+      <NodeHeader nodeId={id} expanded={expanded}>
+        <ImageIcon size={16} className="text-[#2ECC71]" />
+        <span className="text-sm font-medium">图片输入</span>
+      </NodeHeader>
 
       {expanded && (
         <div className="flex flex-1 flex-col gap-2 p-3 text-sm">

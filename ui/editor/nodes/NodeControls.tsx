@@ -2,6 +2,7 @@
 // dragging the node.
 import type { MouseEvent, ReactNode } from 'react';
 import { X } from 'lucide-react';
+import { removeNode, useNodeDataWriter } from './nodeActions';
 
 export function NodeButton({
   title,
@@ -46,5 +47,29 @@ export function CloseNodeButton({ onClose, title = '关闭节点' }: { onClose: 
     <NodeButton title={title} onClick={onClose} className="hover:text-[#EF4444]">
       <X size={14} />
     </NodeButton>
+  );
+}
+
+/** A node's title bar: its own title on the left, collapse and close on the right. */
+export function NodeHeader({
+  nodeId,
+  expanded,
+  children,
+  className = '',
+}: {
+  nodeId: string;
+  expanded: boolean;
+  children: ReactNode;
+  className?: string;
+}) {
+  const write = useNodeDataWriter(nodeId);
+  return (
+    <div className={`flex items-center justify-between border-b border-white/10 px-3 py-2 ${className}`}>
+      <div className="flex items-center gap-2">{children}</div>
+      <div className="flex items-center gap-1">
+        <CollapseButton expanded={expanded} onToggle={() => write({ isExpanded: !expanded })} />
+        <CloseNodeButton onClose={() => removeNode(nodeId)} />
+      </div>
+    </div>
   );
 }

@@ -6,8 +6,8 @@ import { Film, Image as ImageIcon, MonitorPlay } from 'lucide-react';
 import { windowEvents, type NodeOutputMediaDetail } from '../../shell/windowEvents';
 import { downloadUrl, openInNewWindow } from './mediaLinks';
 import { MediaPreview } from './MediaPreview';
-import { CloseNodeButton, CollapseButton } from './NodeControls';
-import { isExpanded, removeNode, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { NodeHeader } from './NodeControls';
+import { isExpanded, useNodeDataWriter, type FlowNode } from './nodeActions';
 
 /** Only the received field and the kind: two events in one tick must both survive. */
 export function outputMediaPatch(detail: NodeOutputMediaDetail): Record<string, unknown> {
@@ -60,18 +60,12 @@ export function OutputNode({ id, data, selected }: NodeProps<FlowNode>) {
     >
       <Handle type="target" position={Position.Left} id="image" title="图片输入" style={{ top: '35%' }} />
       <Handle type="target" position={Position.Left} id="video" title="视频输入" style={{ top: '65%' }} />
-      <div className="flex items-center justify-between border-b border-white/10 px-3 py-2">
-        <div className="flex items-center gap-2">
-          <span className="flex h-6 w-6 items-center justify-center rounded-md bg-[#10B981]">
-            <MonitorPlay size={14} />
-          </span>
-          <span className="text-sm font-medium">输出节点</span>
-        </div>
-        <div className="flex items-center gap-1">
-          <CollapseButton expanded={expanded} onToggle={() => write({ isExpanded: !expanded })} />
-          <CloseNodeButton onClose={() => removeNode(id)} />
-        </div>
-      </div>
+      <NodeHeader nodeId={id} expanded={expanded}>
+        <span className="flex h-6 w-6 items-center justify-center rounded-md bg-[#10B981]">
+          <MonitorPlay size={14} />
+        </span>
+        <span className="text-sm font-medium">输出节点</span>
+      </NodeHeader>
 
       {expanded && (
         <div className="p-3 text-sm">

@@ -8,8 +8,8 @@ import { useCanvasStore } from '../canvasStore';
 import { getDownstreamNodes, hasOutgoingEdges } from '../promptBinding';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { promptStats } from '../prompt/promptStats';
-import { CloseNodeButton, CollapseButton } from './NodeControls';
-import { currentNodeData, isExpanded, removeNode, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { NodeHeader } from './NodeControls';
+import { currentNodeData, isExpanded, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
 
 /** The prompt and its copies, written together in one update. */
 export function promptPatch(text: string): Record<string, string> {
@@ -45,22 +45,16 @@ export function PromptNode({ id, data, selected }: NodeProps<FlowNode>) {
       data-testid="prompt-node"
     >
       <NodeResizer isVisible={selected} minWidth={320} minHeight={200} maxWidth={400} />
-      <div className="flex items-center justify-between gap-2 border-b border-white/10 px-3 py-2">
-        <div className="flex items-center gap-2">
-          <MessageSquare size={16} className="text-[#00E5FF]" />
-          <span className="text-sm font-medium">提示词节点</span>
-          {downstreamCount > 0 && (
-            <span data-testid="downstream-count" className="flex items-center gap-0.5 text-xs text-[#00E5FF]" title="下游节点">
-              <Link2 size={12} />
-              {downstreamCount}
-            </span>
-          )}
-        </div>
-        <div className="flex items-center gap-1">
-          <CollapseButton expanded={expanded} onToggle={() => write({ isExpanded: !expanded })} />
-          <CloseNodeButton onClose={() => removeNode(id)} />
-        </div>
-      </div>
+      <NodeHeader nodeId={id} expanded={expanded} className="gap-2">
+        <MessageSquare size={16} className="text-[#00E5FF]" />
+        <span className="text-sm font-medium">提示词节点</span>
+        {downstreamCount > 0 && (
+          <span data-testid="downstream-count" className="flex items-center gap-0.5 text-xs text-[#00E5FF]" title="下游节点">
+            <Link2 size={12} />
+            {downstreamCount}
+          </span>
+        )}
+      </NodeHeader>
 
       {expanded && (
         <div className="flex flex-1 flex-col gap-2 p-3">

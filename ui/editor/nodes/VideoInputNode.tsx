@@ -4,8 +4,8 @@ import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { Maximize2, Play, Upload, Video } from 'lucide-react';
 import { downloadUrl } from './mediaLinks';
 import { MediaPreview } from './MediaPreview';
-import { CloseNodeButton, CollapseButton, NodeButton } from './NodeControls';
-import { isExpanded, removeNode, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { NodeHeader, NodeButton } from './NodeControls';
+import { isExpanded, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
 
 export function VideoInputNode({ id, data, selected }: NodeProps<FlowNode>) {
   const write = useNodeDataWriter(id);
@@ -33,16 +33,10 @@ export function VideoInputNode({ id, data, selected }: NodeProps<FlowNode>) {
       data-testid="video-input-node"
     >
       <NodeResizer isVisible={selected} minWidth={280} minHeight={200} maxWidth={340} />
-      <div className="flex items-center justify-between border-b border-white/10 px-3 py-2">
-        <div className="flex items-center gap-2">
-          <Video size={16} className="text-[#3498DB]" />
-          <span className="text-sm font-medium">视频输入</span>
-        </div>
-        <div className="flex items-center gap-1">
-          <CollapseButton expanded={expanded} onToggle={() => write({ isExpanded: !expanded })} />
-          <CloseNodeButton onClose={() => removeNode(id)} />
-        </div>
-      </div>
+      <NodeHeader nodeId={id} expanded={expanded}>
+        <Video size={16} className="text-[#3498DB]" />
+        <span className="text-sm font-medium">视频输入</span>
+      </NodeHeader>
 
       {expanded && (
         <div className="flex flex-1 flex-col gap-2 p-3 text-sm">
