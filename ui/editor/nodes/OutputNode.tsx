@@ -7,7 +7,7 @@ import { windowEvents, type NodeOutputMediaDetail } from '../../shell/windowEven
 import { downloadUrl, openInNewWindow } from './mediaLinks';
 import { MediaPreview } from './MediaPreview';
 import { NodeHeader } from './NodeControls';
-import { isExpanded, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { isExpanded, mediaUrlField, useNodeDataWriter, type FlowNode } from './nodeActions';
 
 /** Only the received field and the kind: two events in one tick must both survive. */
 export function outputMediaPatch(detail: NodeOutputMediaDetail): Record<string, unknown> {
@@ -21,16 +21,12 @@ export function outputFileName(mediaType: unknown, now = Date.now()): string {
   return `output_${now}.${mediaType === 'image' ? 'png' : 'mp4'}`;
 }
 
-function urlField(value: unknown): string | undefined {
-  return typeof value === 'string' && value ? value : undefined;
-}
-
 export function OutputNode({ id, data, selected }: NodeProps<FlowNode>) {
   const write = useNodeDataWriter(id);
   const [previewOpen, setPreviewOpen] = useState(false);
   const expanded = isExpanded(data);
-  const receivedImageUrl = urlField(data.receivedImageUrl);
-  const receivedVideoUrl = urlField(data.receivedVideoUrl);
+  const receivedImageUrl = mediaUrlField(data.receivedImageUrl);
+  const receivedVideoUrl = mediaUrlField(data.receivedVideoUrl);
   const mediaType = data.mediaType;
   const shownUrl = mediaType === 'image' ? receivedImageUrl : receivedVideoUrl;
   const isVideo = mediaType === 'video';

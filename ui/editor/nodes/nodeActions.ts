@@ -31,6 +31,11 @@ export function textField(value: unknown): string {
   return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
 }
 
+/** A media link field, or undefined when it holds none. */
+export function mediaUrlField(value: unknown): string | undefined {
+  return typeof value === 'string' && value ? value : undefined;
+}
+
 export function isExpanded(data: NodeData | undefined): boolean {
   return data?.isExpanded !== false;
 }
