@@ -2,11 +2,10 @@ import { Logger } from '../shell/logger';
 import { getArkImageEndpointId } from './arkEndpoint';
 import { type ArkCredential, arkCredentialFields, arkImageBody, arkStatusWord, arkTaskId, arkVideoParams, firstText } from './arkRequestBodies';
 import { arkFailureReason, doubaoStatusMessage, mapArkStatus } from './arkStatus';
-import { BaseGenerator } from './baseGenerator';
-import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from './generationTypes';
+import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from './generationTypes';
 import { errorMessage } from './generationTypes';
+import { PolledTaskGenerator } from './polledTaskGenerator';
 import { ARK_API_BASE } from './serviceBases';
-import { DEFAULT_POLL_ATTEMPTS, DEFAULT_POLL_INTERVAL_MS, pollTask } from './taskPolling';
 
 export const ARK_VIDEO_TASKS_PATH = '/contents/generations/tasks';
 export const ARK_IMAGE_PATH = '/images/generations';
@@ -20,13 +19,32 @@ export function arkProgress(answer: any, status: GenerationStatus): number {
   return 0;
 }
 
+/** A task status read from an ARK answer; `output` is the result link the caller picked from it. */
+export function arkTaskStatus(
+  answer: any,
+  client: { mapStatus(word: string): GenerationStatus; getStatusMessage(word: string): string },
+  output: string | undefined,
+): TaskStatusInfo {
+  const word = arkStatusWord(answer);
+  const status = client.mapStatus(word);
+  return {
+    status,
+    progress: arkProgress(answer, status),
+    message: client.getStatusMessage(word),
+    error: status === 'failed' ? arkFailureReason(answer) : undefined,
+    timestamp: new Date(),
+    output,
+  };
+}
+
 export function failedRead(error: unknown): TaskStatusInfo {
   const message = errorMessage(error);
   return { status: 'failed', progress: 0, message: message || '获取状态失败', timestamp: new Date(), readFailed: true };
 }
 
 /** ARK images (Seedream models) and, as a second road, ARK video tasks. */
-export class DoubaoGenerator extends BaseGenerator {
+export class DoubaoGenerator extends PolledTaskGenerator {
+  protected readonly logName = 'DoubaoGenerator';
   protected override readonly usesArkRoads = true;
   modelId: string;
   /** Tasks this client submitted as video tasks; their status lives under the task path. */
@@ -72,21 +90,13 @@ export class DoubaoGenerator extends BaseGenerator {
     try {
       const path = this.videoTaskIds.has(taskId) ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`;
       const answer: any = await this.getRequest(path);
-      const word = arkStatusWord(answer);
-      const status = this.mapStatus(word);
-      return {
-        status,
-        progress: arkProgress(answer, status),
-        message: this.getStatusMessage(word),
-        error: status === 'failed' ? arkFailureReason(answer) : undefined,
-        timestamp: new Date(),
-        output: firstText(
-          answer?.output?.image_url,
-          answer?.output?.video_url,
-          answer?.content?.video_url,
-          answer?.content?.image_url,
-        ),
-      };
+      const output = firstText(
+        answer?.output?.image_url,
+        answer?.output?.video_url,
+        answer?.content?.video_url,
+        answer?.content?.image_url,
+      );
+      return arkTaskStatus(answer, this, output);
     } catch (error) {
       return failedRead(error);
     }
@@ -98,14 +108,5 @@ export class DoubaoGenerator extends BaseGenerator {
 
   getStatusMessage(word: string): string {
     return doubaoStatusMessage(word);
-  }
-
-  pollTaskStatus(
-    taskId: string,
-    onProgress?: ProgressCallback,
-    maxAttempts = DEFAULT_POLL_ATTEMPTS,
-    intervalMs = DEFAULT_POLL_INTERVAL_MS,
-  ): Promise<GenerationResult> {
-    return pollTask(taskId, (id) => this.getTaskStatus({ taskId: id }), onProgress, maxAttempts, intervalMs, '[DoubaoGenerator.pollTaskStatus]');
   }
 }

@@ -1,12 +1,11 @@
 import { Logger } from '../shell/logger';
-import { type ArkCredential, arkCredentialFields, arkImageBody, arkStatusWord, arkTaskId, arkVideoParams, firstText } from './arkRequestBodies';
-import { arkFailureReason, doubaoVideoStatusMessage, mapArkStatus } from './arkStatus';
-import { BaseGenerator } from './baseGenerator';
-import { ARK_IMAGE_PATH, ARK_VIDEO_TASKS_PATH, arkProgress, failedRead } from './doubaoGenerator';
-import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from './generationTypes';
+import { type ArkCredential, arkCredentialFields, arkImageBody, arkTaskId, arkVideoParams, firstText } from './arkRequestBodies';
+import { doubaoVideoStatusMessage, mapArkStatus } from './arkStatus';
+import { ARK_IMAGE_PATH, ARK_VIDEO_TASKS_PATH, arkTaskStatus, failedRead } from './doubaoGenerator';
+import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from './generationTypes';
 import { errorMessage } from './generationTypes';
+import { PolledTaskGenerator } from './polledTaskGenerator';
 import { ARK_API_BASE } from './serviceBases';
-import { DEFAULT_POLL_ATTEMPTS, DEFAULT_POLL_INTERVAL_MS, pollTask } from './taskPolling';
 
 export const DEFAULT_SEEDANCE_MODEL = 'doubao-seedance-1-5-pro-251215';
 /** The only model that takes the sound-track switch. */
@@ -37,7 +36,8 @@ export function arkVideoContent(params: GenerationParams): ContentItem[] {
 }
 
 /** ARK video tasks (Seedance models): text, first and last frames, reference images. */
-export class DoubaoVideoAdapter extends BaseGenerator {
+export class DoubaoVideoAdapter extends PolledTaskGenerator {
+  protected readonly logName = 'DoubaoVideoAdapter';
   protected override readonly usesArkRoads = true;
   modelId: string;
   modelType: string;
@@ -92,19 +92,10 @@ export class DoubaoVideoAdapter extends BaseGenerator {
     const video = this.modelType === 'video' && !this.imageTaskIds.has(taskId);
     try {
       const answer: any = await this.getRequest(video ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`);
-      const word = arkStatusWord(answer);
-      const status = this.mapStatus(word);
       const output = video
         ? firstText(answer?.content?.video_url, answer?.output?.video_url) ?? ''
         : firstText(answer?.content?.image_url, answer?.output?.image_url) ?? '';
-      return {
-        status,
-        progress: arkProgress(answer, status),
-        message: this.getStatusMessage(word),
-        error: status === 'failed' ? arkFailureReason(answer) : undefined,
-        timestamp: new Date(),
-        output,
-      };
+      return arkTaskStatus(answer, this, output);
     } catch (error) {
       Logger.warn(`[DoubaoVideoAdapter.getTaskStatus] 状态查询失败: ${errorMessage(error)}`);
       return failedRead(error);
@@ -117,14 +108,5 @@ export class DoubaoVideoAdapter extends BaseGenerator {
 
   getStatusMessage(word: string): string {
     return doubaoVideoStatusMessage(word);
-  }
-
-  pollTaskStatus(
-    taskId: string,
-    onProgress?: ProgressCallback,
-    maxAttempts = DEFAULT_POLL_ATTEMPTS,
-    intervalMs = DEFAULT_POLL_INTERVAL_MS,
-  ): Promise<GenerationResult> {
-    return pollTask(taskId, (id) => this.getTaskStatus({ taskId: id }), onProgress, maxAttempts, intervalMs, '[DoubaoVideoAdapter.pollTaskStatus]');
   }
 }

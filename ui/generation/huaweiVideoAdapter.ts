@@ -1,12 +1,11 @@
 import { Logger } from '../shell/logger';
 import { arkStatusWord, firstText } from './arkRequestBodies';
 import { huaweiStatusMessage, mapArkStatus, toHuaweiVideoSize } from './arkStatus';
-import { BaseGenerator } from './baseGenerator';
 import { failedRead } from './doubaoGenerator';
-import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from './generationTypes';
+import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from './generationTypes';
 import { errorMessage } from './generationTypes';
+import { PolledTaskGenerator } from './polledTaskGenerator';
 import { MODELARTS_MAAS_BASE } from './serviceBases';
-import { DEFAULT_POLL_ATTEMPTS, DEFAULT_POLL_INTERVAL_MS, pollTask } from './taskPolling';
 
 export const DEFAULT_HUAWEI_VIDEO_MODEL = 'Wan2.2-T2V-A14B';
 
@@ -20,7 +19,8 @@ function huaweiTaskId(answer: any): string {
 }
 
 /** Video tasks of the ModelArts MaaS service. */
-export class HuaweiVideoAdapter extends BaseGenerator {
+export class HuaweiVideoAdapter extends PolledTaskGenerator {
+  protected readonly logName = 'HuaweiVideoAdapter';
   modelId: string;
 
   constructor(credential?: string | { accessKey?: string; secretKey?: string }, modelId?: string) {
@@ -86,14 +86,5 @@ export class HuaweiVideoAdapter extends BaseGenerator {
 
   getStatusMessage(status: string): string {
     return huaweiStatusMessage(this.mapStatus(status));
-  }
-
-  pollTaskStatus(
-    taskId: string,
-    onProgress?: ProgressCallback,
-    maxAttempts = DEFAULT_POLL_ATTEMPTS,
-    intervalMs = DEFAULT_POLL_INTERVAL_MS,
-  ): Promise<GenerationResult> {
-    return pollTask(taskId, (id) => this.getTaskStatus({ taskId: id }), onProgress, maxAttempts, intervalMs, '[HuaweiVideoAdapter.pollTaskStatus]');
   }
 }
