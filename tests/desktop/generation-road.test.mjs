@@ -7,6 +7,7 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { startFakes } from '../fakes/index.mjs';
+import { consoleCapture } from './probes.mjs';
 import { findWindows, pressKeys } from './x11.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
@@ -17,20 +18,6 @@ const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver'
 
 const ENDPOINT = 'ep-20250101000000-abcde';
 const SLOW = { timeout: 60000 };
-
-const consoleCapture = `
-  if (!window.__consoleLines) {
-    window.__consoleLines = [];
-    for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
-      const original = console[level].bind(console);
-      console[level] = (...args) => {
-        window.__consoleLines.push(args.map((a) => {
-          try { return typeof a === 'string' ? a : JSON.stringify(a) ?? String(a); } catch { return String(a); }
-        }).join(' '));
-        original(...args);
-      };
-    }
-  }`;
 
 function stored(driver, key) {
   return driver.executeScript('const t = localStorage.getItem(arguments[0]); return t === null ? null : JSON.parse(t).state;', key);
