@@ -1,6 +1,6 @@
 // The image generation node: model, mode, ratio and quality, link badges, run button and result.
 import { useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
-import { Handle, NodeResizer, Position } from '@xyflow/react';
+import { Handle, Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../shell/windowEvents';
 import { useCanvasStore } from '../canvasStore';
@@ -23,9 +23,9 @@ import {
 } from './imageModeRules';
 import { useModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
-import { NodeBodyGuard, NodeHeader } from './NodeChrome';
+import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, storedParams, writeParams, type Params } from './nodeParams';
-import { runButtonLabel, taskOf, type NodeTask } from './runRecord';
+import { taskOf, type NodeTask } from './runRecord';
 
 export const imageRatios = ['1:1', '16:9', '3:2', '4:3', '9:16', '2:3'] as const;
 export const imageQualities: ReadonlyArray<[string, string]> = [
@@ -33,14 +33,6 @@ export const imageQualities: ReadonlyArray<[string, string]> = [
   ['hd', '高清'],
   ['ultra', '超清'],
 ];
-
-export interface GenerationNodeProps {
-  id: string;
-  data: NodeData;
-  selected?: boolean;
-}
-
-const handleStyle = (top: string, color: string) => ({ top, background: color, width: 10, height: 10 });
 
 function ImageGenBody({ id, data }: GenerationNodeProps) {
   const nodes = useCanvasStore((state) => state.nodes);
@@ -144,7 +136,6 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
     dispatchExecuteNode(id);
   };
 
-  const processing = task?.status === 'processing';
   const modeChoices = supported.length > 0 ? supported : (['text_to_image'] as ImageMode[]);
   const referencePicture = (typeof params.referenceImage === 'string' && params.referenceImage) || chosenPicture;
   const showSection = mode === 'image_to_image' || mode === 'reference';
@@ -254,15 +245,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
           )}
         </div>
       )}
-      <button
-        type="button"
-        data-testid="run-button"
-        disabled={processing || lists.noneAvailable}
-        onClick={run}
-        className="nodrag rounded bg-[#6610F2] py-1.5 font-medium text-white disabled:cursor-not-allowed disabled:opacity-50"
-      >
-        {runButtonLabel(task, lists.noneAvailable)}
-      </button>
+      <RunButton task={task} noneAvailable={lists.noneAvailable} onRun={run} colorClassName="bg-[#6610F2]" />
       <div data-testid="result-box" className="flex aspect-square items-center justify-center overflow-hidden rounded bg-black/30">
         {task?.resultUrl ? (
           <img src={task.resultUrl} alt="生成结果" className="h-full w-full object-contain" />
@@ -293,28 +276,25 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
 }
 
 export function ImageGenNode(props: GenerationNodeProps) {
-  const { id, data, selected } = props;
-  const isExpanded = data.isExpanded !== false;
-  const modelName = useImageModelName(data);
+  const modelName = useImageModelName(props.data);
   return (
-    <div
-      data-testid="image-gen-node"
-      data-node-id={id}
-      className="relative h-full min-w-[320px] max-w-[360px] rounded-xl border border-white/10 bg-[#1A1A1D]"
-      style={selected ? { boxShadow: '0 0 0 2px #9B59B6' } : undefined}
+    <GenerationNodeFrame
+      {...props}
+      testId="image-gen-node"
+      accent="#9B59B6"
+      icon="🖼️"
+      title="图片生成"
+      subtitle={modelName || '选择模型'}
+      handles={
+        <>
+          <Handle type="target" position={Position.Left} id="image" title="图片输入 (图生图)" style={handleStyle('60%', '#6610F2')} />
+          <Handle type="source" position={Position.Right} id="image" title="图片输出" style={handleStyle('50%', '#6610F2')} />
+        </>
+      }
+      logPrefix="ImageGenNode 错误:"
     >
-      <NodeResizer isVisible={!!selected} minWidth={320} minHeight={200} />
-      <Handle type="target" position={Position.Left} id="api-config" title="API配置" style={handleStyle('15%', '#007AFF')} />
-      <Handle type="target" position={Position.Left} id="prompt" title="提示词输入" style={handleStyle('30%', '#28A745')} />
-      <Handle type="target" position={Position.Left} id="image" title="图片输入 (图生图)" style={handleStyle('60%', '#6610F2')} />
-      <Handle type="source" position={Position.Right} id="image" title="图片输出" style={handleStyle('50%', '#6610F2')} />
-      <NodeHeader nodeId={id} icon="🖼️" title="图片生成" subtitle={modelName || '选择模型'} isExpanded={isExpanded} />
-      {isExpanded && (
-        <NodeBodyGuard logPrefix="ImageGenNode 错误:">
-          <ImageGenBody {...props} />
-        </NodeBodyGuard>
-      )}
-    </div>
+      <ImageGenBody {...props} />
+    </GenerationNodeFrame>
   );
 }
 

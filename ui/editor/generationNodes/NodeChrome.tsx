@@ -1,8 +1,93 @@
-// What the generation nodes share around their bodies: the header with its
-// collapse and delete buttons, and a guard that keeps a failing body inside the node.
+// What the generation nodes share around their bodies: the frame with its
+// common handles, the header with its collapse and delete buttons, a guard that
+// keeps a failing body inside the node, and the run button.
 import { Component, type ReactNode } from 'react';
+import { Handle, NodeResizer, Position } from '@xyflow/react';
 import { useCanvasStore } from '../canvasStore';
+import type { NodeData } from '../graphTypes';
 import { removeNode } from '../nodes/nodeActions';
+import { runButtonLabel, type NodeTask } from './runRecord';
+
+export interface GenerationNodeProps {
+  id: string;
+  data: NodeData;
+  selected?: boolean;
+}
+
+export const handleStyle = (top: string, color: string) => ({ top, background: color, width: 10, height: 10 });
+
+/**
+ * The outside of a generation node: selection ring, resizer, the API and
+ * prompt inputs every such node takes, the node's own handles, the header and,
+ * while expanded, the guarded body.
+ */
+export function GenerationNodeFrame({
+  id,
+  data,
+  selected,
+  testId,
+  accent,
+  icon,
+  title,
+  subtitle,
+  handles,
+  logPrefix,
+  children,
+}: GenerationNodeProps & {
+  testId: string;
+  /** The selection ring's colour. */
+  accent: string;
+  icon: ReactNode;
+  title: string;
+  subtitle?: string;
+  /** The handles beyond the API and prompt inputs. */
+  handles: ReactNode;
+  logPrefix: string;
+  children: ReactNode;
+}) {
+  const isExpanded = data.isExpanded !== false;
+  return (
+    <div
+      data-testid={testId}
+      data-node-id={id}
+      className="relative h-full min-w-[320px] max-w-[360px] rounded-xl border border-white/10 bg-[#1A1A1D]"
+      style={selected ? { boxShadow: `0 0 0 2px ${accent}` } : undefined}
+    >
+      <NodeResizer isVisible={!!selected} minWidth={320} minHeight={200} />
+      <Handle type="target" position={Position.Left} id="api-config" title="API配置" style={handleStyle('15%', '#007AFF')} />
+      <Handle type="target" position={Position.Left} id="prompt" title="提示词输入" style={handleStyle('30%', '#28A745')} />
+      {handles}
+      <NodeHeader nodeId={id} icon={icon} title={title} subtitle={subtitle} isExpanded={isExpanded} />
+      {isExpanded && <NodeBodyGuard logPrefix={logPrefix}>{children}</NodeBodyGuard>}
+    </div>
+  );
+}
+
+/** Runs the node; shut while it runs or while no model has a key. */
+export function RunButton({
+  task,
+  noneAvailable,
+  onRun,
+  colorClassName,
+}: {
+  task: NodeTask | undefined;
+  noneAvailable: boolean;
+  onRun: () => void;
+  /** The background class in the node's colour. */
+  colorClassName: string;
+}) {
+  return (
+    <button
+      type="button"
+      data-testid="run-button"
+      disabled={task?.status === 'processing' || noneAvailable}
+      onClick={onRun}
+      className={`nodrag rounded ${colorClassName} py-1.5 font-medium text-white disabled:cursor-not-allowed disabled:opacity-50`}
+    >
+      {runButtonLabel(task, noneAvailable)}
+    </button>
+  );
+}
 
 export interface NodeHeaderProps {
   nodeId: string;

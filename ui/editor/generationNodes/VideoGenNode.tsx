@@ -1,18 +1,17 @@
 // The video generation node: model, mode, duration, resolution, frame rate, sound, run button and player.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { Handle, NodeResizer, Position } from '@xyflow/react';
+import { Handle, Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../shell/windowEvents';
 import { useCanvasStore } from '../canvasStore';
 import { BodyPortal } from '../nodes/BodyPortal';
 import { validateNodeBinding, type BindingResult } from '../promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
-import type { GenerationNodeProps } from './ImageGenNode';
 import { useModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
-import { NodeBodyGuard, NodeHeader } from './NodeChrome';
+import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, writeParams, type Params } from './nodeParams';
-import { runButtonLabel, taskOf } from './runRecord';
+import { taskOf } from './runRecord';
 
 export const SOUND_MODEL = 'doubao-seedance-1-5-pro-251215';
 
@@ -39,7 +38,6 @@ export const videoResolutions = ['540p', '720p', '1080p'] as const;
 export const videoFrameRates = [24, 30, 60] as const;
 
 const emptyBinding: BindingResult = { hasValidBinding: false, boundPromptNodeId: null, boundPromptContent: '', bindingErrors: [] };
-const handleStyle = (top: string, color: string) => ({ top, background: color, width: 10, height: 10 });
 const selectClass = 'nodrag flex-1 rounded border border-white/10 bg-[#111114] px-1 py-1';
 
 function VideoGenBody({ id, data }: GenerationNodeProps) {
@@ -86,7 +84,6 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
     dispatchExecuteNode(id);
   };
 
-  const processing = task?.status === 'processing';
   const badge = binding.hasValidBinding ? (
     <span className="text-green-400">✓ 提示词</span>
   ) : binding.bindingErrors.length > 0 ? (
@@ -144,15 +141,7 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
           />
         </label>
       )}
-      <button
-        type="button"
-        data-testid="run-button"
-        disabled={processing || lists.noneAvailable}
-        onClick={run}
-        className="nodrag rounded bg-[#7c3aed] py-1.5 font-medium text-white disabled:cursor-not-allowed disabled:opacity-50"
-      >
-        {runButtonLabel(task, lists.noneAvailable)}
-      </button>
+      <RunButton task={task} noneAvailable={lists.noneAvailable} onRun={run} colorClassName="bg-[#7c3aed]" />
       <div data-testid="result-box" className="flex aspect-video items-center justify-center overflow-hidden rounded bg-black/30">
         {resultUrl ? (
           <video data-testid="node-video" src={resultUrl} controls className="nodrag h-full w-full" />
@@ -179,26 +168,22 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
 }
 
 export function VideoGenNode(props: GenerationNodeProps) {
-  const { id, data, selected } = props;
-  const isExpanded = data.isExpanded !== false;
   return (
-    <div
-      data-testid="video-gen-node"
-      data-node-id={id}
-      className="relative h-full min-w-[320px] max-w-[360px] rounded-xl border border-white/10 bg-[#1A1A1D]"
-      style={selected ? { boxShadow: '0 0 0 2px #7c3aed' } : undefined}
+    <GenerationNodeFrame
+      {...props}
+      testId="video-gen-node"
+      accent="#7c3aed"
+      icon="🎬"
+      title="视频生成"
+      handles={
+        <>
+          <Handle type="target" position={Position.Left} id="image" title="参考图片输入" style={handleStyle('60%', '#6610F2')} />
+          <Handle type="source" position={Position.Right} id="video" title="视频输出" style={handleStyle('50%', '#4A90D9')} />
+        </>
+      }
+      logPrefix="VideoGenNode 错误:"
     >
-      <NodeResizer isVisible={!!selected} minWidth={320} minHeight={200} />
-      <Handle type="target" position={Position.Left} id="api-config" title="API配置" style={handleStyle('15%', '#007AFF')} />
-      <Handle type="target" position={Position.Left} id="prompt" title="提示词输入" style={handleStyle('30%', '#28A745')} />
-      <Handle type="target" position={Position.Left} id="image" title="参考图片输入" style={handleStyle('60%', '#6610F2')} />
-      <Handle type="source" position={Position.Right} id="video" title="视频输出" style={handleStyle('50%', '#4A90D9')} />
-      <NodeHeader nodeId={id} icon="🎬" title="视频生成" isExpanded={isExpanded} />
-      {isExpanded && (
-        <NodeBodyGuard logPrefix="VideoGenNode 错误:">
-          <VideoGenBody {...props} />
-        </NodeBodyGuard>
-      )}
-    </div>
+      <VideoGenBody {...props} />
+    </GenerationNodeFrame>
   );
 }

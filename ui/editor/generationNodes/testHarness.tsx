@@ -2,7 +2,7 @@
 import { ReactFlowProvider } from '@xyflow/react';
 import type { ComponentType } from 'react';
 import { useCanvasStore } from '../canvasStore';
-import type { GenerationNodeProps } from './ImageGenNode';
+import type { GenerationNodeProps } from './NodeChrome';
 
 export function StoreNode({ id, view: View }: { id: string; view: ComponentType<GenerationNodeProps> }) {
   const node = useCanvasStore((state) => state.nodes.find((candidate) => candidate.id === id));
