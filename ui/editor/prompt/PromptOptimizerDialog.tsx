@@ -41,6 +41,34 @@ function TemsDot({ label, present }: { label: string; present: boolean }) {
   );
 }
 
+/** One labelled menu of the optimisation settings. */
+function SettingSelect<T extends string>({
+  label,
+  value,
+  choices,
+  onChange,
+}: {
+  label: string;
+  value: T;
+  choices: ReadonlyArray<{ value: T; label: string }>;
+  onChange: (value: T) => void;
+}) {
+  return (
+    <label className="flex flex-col gap-1">
+      <span className="text-xs text-[#A1A1AA]">{label}</span>
+      <select
+        value={value}
+        onChange={(event) => onChange(event.target.value as T)}
+        className="rounded-lg border border-white/10 bg-[#252528] px-2 py-1.5"
+      >
+        {choices.map((choice) => (
+          <option key={choice.value} value={choice.value}>{choice.label}</option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
 function Section({ title, open, onToggle, children }: { title: string; open: boolean; onToggle: () => void; children: ReactNode }) {
   return (
     <section className="rounded-xl border border-white/10 bg-[#1F1F23]">
@@ -187,42 +215,9 @@ export function PromptOptimizerDialog({ isOpen, onClose, originalPrompt, onApply
 
             <Section title="优化设置" open={settingsOpen} onToggle={() => setSettingsOpen((open) => !open)}>
               <div className="grid grid-cols-3 gap-3 text-sm">
-                <label className="flex flex-col gap-1">
-                  <span className="text-xs text-[#A1A1AA]">优化级别</span>
-                  <select
-                    value={settings.optimizationLevel}
-                    onChange={(event) => change('optimizationLevel', event.target.value as OptimizationOptions['optimizationLevel'])}
-                    className="rounded-lg border border-white/10 bg-[#252528] px-2 py-1.5"
-                  >
-                    {OPTIMIZATION_LEVELS.map((level) => (
-                      <option key={level.value} value={level.value}>{level.label}</option>
-                    ))}
-                  </select>
-                </label>
-                <label className="flex flex-col gap-1">
-                  <span className="text-xs text-[#A1A1AA]">主题分类</span>
-                  <select
-                    value={settings.category}
-                    onChange={(event) => change('category', event.target.value as OptimizationOptions['category'])}
-                    className="rounded-lg border border-white/10 bg-[#252528] px-2 py-1.5"
-                  >
-                    {RENDER_CATEGORIES.map((category) => (
-                      <option key={category.value} value={category.value}>{category.label}</option>
-                    ))}
-                  </select>
-                </label>
-                <label className="flex flex-col gap-1">
-                  <span className="text-xs text-[#A1A1AA]">镜头景别</span>
-                  <select
-                    value={settings.shotType}
-                    onChange={(event) => change('shotType', event.target.value as OptimizationOptions['shotType'])}
-                    className="rounded-lg border border-white/10 bg-[#252528] px-2 py-1.5"
-                  >
-                    {SHOT_TYPES.map((shot) => (
-                      <option key={shot.value} value={shot.value}>{shot.label}</option>
-                    ))}
-                  </select>
-                </label>
+                <SettingSelect label="优化级别" value={settings.optimizationLevel} choices={OPTIMIZATION_LEVELS} onChange={(value) => change('optimizationLevel', value)} />
+                <SettingSelect label="主题分类" value={settings.category} choices={RENDER_CATEGORIES} onChange={(value) => change('category', value)} />
+                <SettingSelect label="镜头景别" value={settings.shotType} choices={SHOT_TYPES} onChange={(value) => change('shotType', value)} />
               </div>
               <div className="mt-3 flex flex-wrap gap-4 text-sm">
                 {(
