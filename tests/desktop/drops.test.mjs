@@ -3,7 +3,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop, waitFor } from './harness.mjs';
+import { Desktop, storedCanvasNodes, waitFor } from './harness.mjs';
 import { startDrag } from './drag.mjs';
 import { xdotool } from './x11.mjs';
 
@@ -18,9 +18,6 @@ async function dragOntoWindow(desktop, paths) {
     source.child.kill();
   }
 }
-
-const canvasNodes = (driver) =>
-  driver.executeScript('const r = localStorage.getItem("lumen-weave-canvas"); return r ? JSON.parse(r).state.nodes : [];');
 
 describe('desktop drops', () => {
   const desktop = new Desktop();
@@ -38,7 +35,7 @@ describe('desktop drops', () => {
     writeFileSync(files[2], Buffer.alloc(64));
     await dragOntoWindow(desktop, files);
     const nodes = await waitFor(async () => {
-      const list = await canvasNodes(driver);
+      const list = await storedCanvasNodes(driver);
       return list.length === 3 ? list : null;
     }, { what: 'three nodes' });
     assert.deepEqual(nodes.map((n) => [n.type, n.data.fileName, n.position]), [
@@ -57,7 +54,7 @@ describe('desktop drops', () => {
     await waitFor(() => driver.executeScript('return !!window.__LUMEN_IPC__ && document.readyState === "complete"'), { what: 'reload' });
     await dragOntoWindow(desktop, [text, files[0]]);
     const after = await waitFor(async () => {
-      const list = await canvasNodes(driver);
+      const list = await storedCanvasNodes(driver);
       return list.length >= 1 ? list : null;
     }, { what: 'image node' });
     assert.deepEqual(after.map((n) => [n.type, n.position]), [['imageInput', { x: 520, y: 320 }]]);

@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
-import { Desktop, waitFor } from './harness.mjs';
+import { Desktop, storedCanvasNodes, waitFor } from './harness.mjs';
 
 const require = createRequire(resolve(import.meta.dirname, '../../ui/package.json'));
 const { By, Key } = require('selenium-webdriver');
@@ -19,12 +19,6 @@ const tools = [
   ['output', 'output'],
 ];
 
-function storedNodes(driver) {
-  return driver.executeScript(
-    "const t = localStorage.getItem('lumen-weave-canvas'); return t === null ? [] : JSON.parse(t).state.nodes;",
-  );
-}
-
 async function press(driver, modifiers, key) {
   let actions = driver.actions();
   for (const modifier of modifiers) actions = actions.keyDown(modifier);
@@ -34,7 +28,7 @@ async function press(driver, modifiers, key) {
 }
 
 async function nodeCountBecomes(driver, count) {
-  await waitFor(async () => (await storedNodes(driver)).length === count, { what: `${count} nodes` });
+  await waitFor(async () => (await storedCanvasNodes(driver)).length === count, { what: `${count} nodes` });
 }
 
 describe('interface frame in the program', () => {
@@ -61,7 +55,7 @@ describe('interface frame in the program', () => {
       await driver.findElement(By.css(`[data-group="${group}"]`)).click();
       await driver.findElement(By.css(`[data-tool="${tool}"]`)).click();
       await nodeCountBecomes(driver, index + 1);
-      const nodes = await storedNodes(driver);
+      const nodes = await storedCanvasNodes(driver);
       assert.equal(nodes[index].type, tool);
       assert.deepEqual(nodes[index].position, { x: 600, y: 322 });
     }
@@ -72,7 +66,7 @@ describe('interface frame in the program', () => {
   });
 
   it('Ctrl+C then Ctrl+V twice gives two copies at the same offset', async () => {
-    const before = await storedNodes(driver);
+    const before = await storedCanvasNodes(driver);
     const prompt = before.find((node) => node.type === 'prompt');
     const onCanvas = await driver.findElements(By.css(`.react-flow__node[data-id="${prompt.id}"]`));
     const target = onCanvas[0] ?? (await driver.findElement(By.css(`[data-node-id="${prompt.id}"]`)));
@@ -82,7 +76,7 @@ describe('interface frame in the program', () => {
     await press(driver, [Key.CONTROL], 'v');
     await press(driver, [Key.CONTROL], 'v');
     await nodeCountBecomes(driver, before.length + 2);
-    const copies = (await storedNodes(driver)).slice(before.length);
+    const copies = (await storedCanvasNodes(driver)).slice(before.length);
     for (const copy of copies) {
       assert.deepEqual(copy.position, { x: 650, y: 372 });
       assert.equal(copy.type, 'prompt');
@@ -92,11 +86,11 @@ describe('interface frame in the program', () => {
   });
 
   it('the graph is there again after a restart', async () => {
-    const before = await storedNodes(driver);
+    const before = await storedCanvasNodes(driver);
     await desktop.stop();
     driver = await desktop.start();
     await driver.findElement(By.css('[data-testid="top-toolbar"]'));
-    const after = await storedNodes(driver);
+    const after = await storedCanvasNodes(driver);
     assert.deepEqual(after.map((node) => [node.id, node.type, node.position]), before.map((node) => [node.id, node.type, node.position]));
   });
 });

@@ -13,18 +13,14 @@ import { findWindows, pressKeys } from './x11.mjs';
 const root = resolve(import.meta.dirname, '../..');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
 process.env.LUMEN_PROGRAM = testProgram;
-const { Desktop, waitFor } = await import('./harness.mjs');
+const { Desktop, storedState, waitFor } = await import('./harness.mjs');
 const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver');
 
 const ENDPOINT = 'ep-20250101000000-abcde';
 const SLOW = { timeout: 60000 };
 
-function stored(driver, key) {
-  return driver.executeScript('const t = localStorage.getItem(arguments[0]); return t === null ? null : JSON.parse(t).state;', key);
-}
-
-const canvas = async (driver) => (await stored(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
-const tasks = async (driver) => Object.values((await stored(driver, 'lumen-weave-tasks'))?.tasks ?? {});
+const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
+const tasks = async (driver) => Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
 const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
 const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
@@ -143,7 +139,7 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     await driver.findElement(By.css('[data-provider="doubao"] input[aria-label="API Key (Bearer Token)"]')).sendKeys(fakes.credentials.ark.apiKey);
     await driver.findElement(By.css('[data-provider="doubao"] input[aria-label="ARK 图片接入点"]')).sendKeys(ENDPOINT);
     await clickShown(By.xpath('//div[@data-provider="doubao"]//button[contains(., "保存配置")]'));
-    await waitFor(async () => (await stored(driver, 'enhanced-api-config-v2'))?.configs?.doubao?.enabled === true, { what: 'saved key' });
+    await waitFor(async () => (await storedState(driver, 'enhanced-api-config-v2'))?.configs?.doubao?.enabled === true, { what: 'saved key' });
     await driver.findElement(By.css('button[aria-label="关闭设置"]')).click();
 
     fakes.reset();
@@ -177,7 +173,7 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     assert.equal(loaded, true, 'the queue preview shows the picture');
     assert.equal((await nodeData(driver, imageId)).imageUrl, resultUrl);
 
-    const { files } = await stored(driver, 'lumen-weave-files');
+    const { files } = await storedState(driver, 'lumen-weave-files');
     assert.equal(files.length, 1);
     assert.match(files[0].name, /^image_\d+\.png$/);
     assert.equal(files[0].url, resultUrl);
@@ -207,7 +203,7 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     const box = await driver.findElement(By.css(`[data-task-id="${failed.id}"] [data-testid="queue-error"]`));
     assert.equal(await box.getText(), failed.error);
     await waitFor(async () => (await button.getText()) === '开始生成', { what: 'button back' });
-    assert.equal((await stored(driver, 'lumen-weave-files')).files.length, 1, 'no file record for a failure');
+    assert.equal((await storedState(driver, 'lumen-weave-files')).files.length, 1, 'no file record for a failure');
     const viewerStatus = await driver.findElement(By.css('[data-testid="viewer-status"]')).getText();
     assert.equal(viewerStatus, '生成失败');
     await closeViewer();
@@ -233,7 +229,7 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     );
     const [task] = (await tasks(driver)).filter((t) => t.type === 'video');
     assert.equal(task.status, 'completed');
-    const { files } = await stored(driver, 'lumen-weave-files');
+    const { files } = await storedState(driver, 'lumen-weave-files');
     assert.match(files[0].name, /^video_\d+\.mp4$/);
     const [submission] = fakes.requests({ service: 'ark', method: 'POST' });
     assert.equal(submission.json.model, 'doubao-seedance-1-5-pro-251215');

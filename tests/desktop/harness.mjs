@@ -46,6 +46,17 @@ function track(child, label, processes) {
 }
 
 /** A private X display, shared by the tests of one run. */
+/** The saved state of one of the page's stores (local storage), or null when none is saved. */
+export function storedState(driver, key) {
+  return driver.executeScript('const t = localStorage.getItem(arguments[0]); return t === null ? null : JSON.parse(t).state;', key);
+}
+
+/** The nodes of the saved canvas; none when no canvas is saved. */
+export async function storedCanvasNodes(driver) {
+  const state = await storedState(driver, 'lumen-weave-canvas');
+  return state === null ? [] : state.nodes;
+}
+
 export async function startDisplay(processes) {
   for (let attempt = 0; attempt < 20; attempt += 1) {
     const number = 100 + Math.floor(Math.random() * 800);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { Desktop, waitFor } from './harness.mjs';
+import { Desktop, storedCanvasNodes, waitFor } from './harness.mjs';
 
 const { By } = createRequire(resolve(import.meta.dirname, '../../ui/package.json'))('selenium-webdriver');
 
@@ -17,13 +17,8 @@ async function addTool(driver, group, tool) {
   await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
 }
 
-function storedNodes(driver, type) {
-  return driver.executeScript(
-    `const text = localStorage.getItem('lumen-weave-canvas');
-     const nodes = text ? JSON.parse(text).state.nodes : [];
-     return nodes.filter((node) => node.type === arguments[0]);`,
-    type,
-  );
+async function storedNodes(driver, type) {
+  return (await storedCanvasNodes(driver)).filter((node) => node.type === type);
 }
 
 describe('node views in the program', () => {
