@@ -6,6 +6,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
+import { makeWaitFor } from '../../ui/test/waitFor.mjs';
 
 const require = createRequire(resolve(import.meta.dirname, '../../ui/package.json'));
 const { Builder } = require('selenium-webdriver');
@@ -24,20 +25,7 @@ export function freePort() {
   });
 }
 
-export async function waitFor(condition, { timeout = 20000, interval = 50, what = 'condition' } = {}) {
-  const deadline = Date.now() + timeout;
-  let lastError;
-  for (;;) {
-    try {
-      const value = await condition();
-      if (value) return value;
-    } catch (error) {
-      lastError = error;
-    }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
-    await new Promise((r) => setTimeout(r, interval));
-  }
-}
+export const waitFor = makeWaitFor({ timeout: 20000, interval: 50 });
 
 function track(child, label, processes) {
   processes.push(child);

@@ -10,6 +10,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
+import { makeWaitFor } from '../waitFor.mjs';
 
 const uiDir = resolve(import.meta.dirname, '../..');
 const repoDir = resolve(uiDir, '..');
@@ -235,21 +236,7 @@ export async function openApp(server, options = {}) {
   }
 }
 
-/** Polls `condition` until it answers a truthy value; never a fixed sleep. */
-export async function waitFor(condition, { timeout = 10000, interval = 25, what = 'condition' } = {}) {
-  const deadline = Date.now() + timeout;
-  let lastError;
-  for (;;) {
-    try {
-      const value = await condition();
-      if (value) return value;
-    } catch (error) {
-      lastError = error;
-    }
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
-    await new Promise((done) => setTimeout(done, interval));
-  }
-}
+export const waitFor = makeWaitFor({ timeout: 10000, interval: 25 });
 
 /** The canvas record the page persisted, parsed, or null. */
 export function readCanvasRecord(page) {
