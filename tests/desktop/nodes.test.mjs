@@ -3,12 +3,12 @@
 // download folder while the main page stays loaded.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { Desktop, storedCanvasNodes, waitFor } from './harness.mjs';
 
-const { By } = createRequire(resolve(import.meta.dirname, '../../ui/package.json'))('selenium-webdriver');
+const { By, Key } = createRequire(resolve(import.meta.dirname, '../../ui/package.json'))('selenium-webdriver');
 
 const PROMPT_FIELDS = ['prompt', 'text', 'content', 'value', 'localPrompt'];
 
@@ -50,6 +50,27 @@ describe('node views in the program', () => {
     assert.equal(await restored.getAttribute('value'), 'a lighthouse at dusk');
   });
 
+  test('"优化" then "应用优化" rewrites the prompt node', async () => {
+    const area = await waitFor(async () => (await driver.findElements(By.css('textarea[placeholder="输入提示词..."]')))[0], {
+      what: 'prompt text area',
+    });
+    const before = await area.getAttribute('value');
+    await driver.findElement(By.css('[title="优化提示词"]')).click();
+    const optimized = await waitFor(async () => {
+      const boxes = await driver.findElements(By.css('[data-testid="optimizer-after"]'));
+      const text = boxes.length ? await boxes[0].getText() : '';
+      return text || null;
+    }, { what: 'the optimised prompt' });
+    assert.ok(optimized.startsWith(`${before}, `), optimized);
+    await driver.findElement(By.xpath('//button[normalize-space(.)="应用优化"]')).click();
+    await waitFor(async () => (await storedNodes(driver, 'prompt'))[0]?.data.localPrompt === optimized, { what: 'applied prompt' });
+    assert.equal(await area.getAttribute('value'), optimized);
+    // Clicking the node selected (and so raised) it; leave the canvas as the next test expects.
+    await driver.executeScript('document.activeElement && document.activeElement.blur()');
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor(async () => (await driver.findElements(By.css('.react-flow__node.selected'))).length === 0, { what: 'nothing selected' });
+  });
+
   test('an output node sent an image and a video in one tick downloads the video as .mp4', async () => {
     await addTool(driver, 'output', 'output');
     const [output] = await waitFor(async () => {
@@ -86,5 +107,22 @@ describe('node views in the program', () => {
     assert.match(saved, /^output_\d+\.mp4$/);
     assert.equal(await driver.executeScript('return window.__lumenPageMark'), 'still here');
     assert.equal(await driver.getCurrentUrl(), 'app://localhost/index.html');
+  });
+
+  test('an image chosen in an image input node shows with its size', async () => {
+    const file = join(desktop.home, 'swatch.png');
+    // A 7 x 3 PNG.
+    writeFileSync(file, Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAcAAAADCAYAAABfwxXFAAAAEklEQVR4nGP4z8DwHxdmIFsSABydKdeD8MQ0AAAAAElFTkSuQmCC', 'base64'));
+    await addTool(driver, 'input', 'imageInput');
+    const input = await waitFor(async () => (await driver.findElements(By.css('[data-testid="image-file-input"]')))[0], {
+      what: 'image file input',
+    });
+    await input.sendKeys(file);
+    const size = await waitFor(async () => {
+      const shown = await driver.findElements(By.css('[data-testid="image-size"]'));
+      return shown.length ? await shown[0].getText() : null;
+    }, { what: 'image size' });
+    assert.match(size, /7\s*×\s*3/);
   });
 });
