@@ -31,6 +31,8 @@ export async function listenToWindowDrops(handler: DropHandler): Promise<() => v
   try {
     const { getCurrentWindow } = await import('./window-api');
     const unlisten = await getCurrentWindow().onDragDropEvent((event) => void handler(event));
+    // Marks the page as taking drops (tests of the real window wait for it).
+    document.documentElement.dataset.desktopDrops = 'ready';
     return () => unlisten();
   } catch (error) {
     console.error('启动原生文件拖放失败:', error);
@@ -99,9 +101,6 @@ export async function handleDropEvent(event: HostEvent<DragDropEvent>): Promise<
  * Starts the desktop-drop road. Answers the function that stops it; the main
  * page starts it once and keeps it for the life of the page.
  */
-export async function initNativeFileDrop(): Promise<() => void> {
-  const stop = await listenToWindowDrops(handleDropEvent);
-  // Marks the page as taking drops (tests of the real window wait for it).
-  document.documentElement.dataset.desktopDrops = 'ready';
-  return stop;
+export function initNativeFileDrop(): Promise<() => void> {
+  return listenToWindowDrops(handleDropEvent);
 }
