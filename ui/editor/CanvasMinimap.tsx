@@ -3,7 +3,7 @@
 // out one element per node. It neither pans nor zooms the view.
 import { useStore } from '@xyflow/react';
 import { useLayoutEffect, useMemo, useRef } from 'react';
-import { useCanvasStore } from './canvasStore';
+import { useCanvasStore } from '../graph/canvasStore';
 import { graphBounds, nodeSize } from './fitView';
 
 const MINIMAP_COLOURS: Readonly<Record<string, string>> = {

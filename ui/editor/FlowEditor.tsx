@@ -13,14 +13,14 @@ import {
   type NodeMouseHandler,
 } from '@xyflow/react';
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type WheelEvent } from 'react';
-import { busTopics, eventBus, type NodeAddedPayload, type NodeDeletedPayload } from '../shell/eventBus';
+import { busTopics, eventBus, type NodeAddedPayload, type NodeDeletedPayload } from '../base/eventBus';
 import { CanvasContextMenu, type ContextMenuState } from './CanvasContextMenu';
-import { useCanvasStore } from './canvasStore';
+import { useCanvasStore } from '../graph/canvasStore';
 import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyNodeClick, clearStoredLinkHighlights } from './canvasSync';
 import { ControlCluster } from './ControlCluster';
 import { createHighlighter, withAnnouncedNode, withoutNode, type DisplayedGraph } from './displayedGraph';
 import { edgeTypeRegistry } from './edgeTypeRegistry';
-import type { GraphNode } from './graphTypes';
+import type { GraphNode } from '../base/graphTypes';
 import { NodeSearch } from './NodeSearch';
 import { jumpTarget } from './nodeSearch';
 import { nodeTypeRegistry } from './nodeTypeRegistry';
@@ -28,19 +28,23 @@ import { useCanvasKeys } from './useCanvasKeys';
 import { useEditorView } from './useEditorView';
 import { VirtualizedFlow } from './VirtualizedFlow';
 import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
-import { WorkspaceButtons } from './WorkspaceButtons';
+import { WorkspaceButtons, type WorkspacePanels } from './WorkspaceButtons';
 import { ZoomToolbar } from './ZoomToolbar';
-import { ExecutionBridge } from '../generation/execution/ExecutionBridge';
 
 export const CANVAS_BACKGROUND = '#0F0F0F';
 const SNAP_GRID: [number, number] = [15, 15];
 const PAN_BUTTONS = [1, 2];
 const FIRST_FIT = { margin: 0.1, duration: 800 };
 
-export function FlowEditor() {
+export interface FlowEditorProps {
+  /** The workspace panels the buttons at the canvas's left edge open. */
+  workspacePanels: WorkspacePanels;
+}
+
+export function FlowEditor({ workspacePanels }: FlowEditorProps) {
   return (
     <ReactFlowProvider>
-      <FlowEditorCanvas />
+      <FlowEditorCanvas workspacePanels={workspacePanels} />
     </ReactFlowProvider>
   );
 }
@@ -75,7 +79,7 @@ function useDisplayedGraph(): DisplayedGraph {
   );
 }
 
-function FlowEditorCanvas() {
+function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const displayed = useDisplayedGraph();
   const selectedNodeIds = useCanvasStore((state) => state.selectedNodeIds);
   const highlight = useMemo(createHighlighter, []);
@@ -238,8 +242,7 @@ function FlowEditorCanvas() {
       <ZoomToolbar onZoomIn={() => view.zoomIn(150)} onZoomOut={() => view.zoomOut(150)} onFit={() => view.fitAll(0.2, 300)} />
       {searchOpen && <NodeSearch text={searchText} onTextChange={setSearchText} onJump={jumpToNode} onWheel={onEditorWheel} />}
       {menu && <CanvasContextMenu menu={menu} actions={menuActions} onClose={() => setMenu(null)} />}
-      <ExecutionBridge />
-      <WorkspaceButtons onShowComment={(comment) => view.centreOn(comment.position.x, comment.position.y, Math.max(1, comment.zoomLevel ?? 1), 300)} />
+      <WorkspaceButtons panels={workspacePanels} onShowComment={(comment) => view.centreOn(comment.position.x, comment.position.y, Math.max(1, comment.zoomLevel ?? 1), 300)} />
     </div>
   );
 }

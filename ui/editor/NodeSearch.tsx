@@ -1,7 +1,7 @@
 // The node search box (Ctrl+P): lists nodes by type or label and jumps to one.
 import type { WheelEvent } from 'react';
-import { useCanvasStore } from './canvasStore';
-import type { GraphNode } from './graphTypes';
+import { useCanvasStore } from '../graph/canvasStore';
+import type { GraphNode } from '../base/graphTypes';
 import { SEARCH_EMPTY, SEARCH_PLACEHOLDER, searchNodes, searchRow } from './nodeSearch';
 
 export interface NodeSearchProps {

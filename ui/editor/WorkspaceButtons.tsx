@@ -1,14 +1,22 @@
 // The three workspace buttons at the canvas's left edge and the panels they open.
+// The panels themselves belong to the workspace; the page hands them in.
 import { Activity, Bug, MessageSquare } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
-import {
-  CommentsPanel,
-  DebuggerPanel,
-  PerformanceDashboard,
-  useBreakpointCount,
-  useUnreadCommentCount,
-  type CommentTarget,
-} from './workspacePieces';
+import { useState, type ComponentType, type ReactNode } from 'react';
+
+export interface CommentTarget {
+  position: { x: number; y: number };
+  zoomLevel?: number;
+}
+
+export interface WorkspacePanels {
+  CommentsPanel: ComponentType<{ onClose(): void; onSelectComment(comment: CommentTarget): void }>;
+  PerformanceDashboard: ComponentType<{ onClose(): void }>;
+  DebuggerPanel: ComponentType<{ onClose(): void }>;
+  /** Unread comment notifications, for the badge on "评论". */
+  useUnreadCommentCount(): number;
+  /** Debugger breakpoints, for the badge on "调试器". */
+  useBreakpointCount(): number;
+}
 
 type PanelId = 'comments' | 'performance' | 'debugger';
 
@@ -31,10 +39,11 @@ function WorkspaceButton({ label, badge, badgeColour, onClick, children }: { lab
   );
 }
 
-export function WorkspaceButtons({ onShowComment }: { onShowComment(comment: CommentTarget): void }) {
+export function WorkspaceButtons({ panels, onShowComment }: { panels: WorkspacePanels; onShowComment(comment: CommentTarget): void }) {
+  const { CommentsPanel, PerformanceDashboard, DebuggerPanel } = panels;
   const [open, setOpen] = useState<Record<PanelId, boolean>>({ comments: false, performance: false, debugger: false });
-  const unread = useUnreadCommentCount();
-  const breakpoints = useBreakpointCount();
+  const unread = panels.useUnreadCommentCount();
+  const breakpoints = panels.useBreakpointCount();
   const show = (panel: PanelId, value: boolean) => setOpen((flags) => ({ ...flags, [panel]: value }));
   return (
     <>

@@ -1,6 +1,6 @@
 // The keys the canvas owns. Keys the main page owns (undo, redo, copy, paste,
 // alignment, Ctrl+Shift rows...) never reach this table, so each key acts once.
-import { matchMainPageShortcut, type KeyLike } from '../shell/mainPageShortcuts';
+import { matchMainPageShortcut, type KeyLike } from './mainPageShortcuts';
 
 export interface CanvasKeyLike extends KeyLike {
   code?: string;

@@ -1,11 +1,11 @@
 // Writes what the canvas reports back into the canvas store. Changes always
 // apply to the whole node list, never only to the nodes currently drawn.
 import { applyEdgeChanges, applyNodeChanges, type EdgeChange, type Node, type NodeChange, type Edge } from '@xyflow/react';
-import { generateId } from '../shell/generateId';
-import { useCanvasStore } from './canvasStore';
-import type { GraphEdge, GraphNode } from './graphTypes';
-import { changesNeedSnapshot } from './historyGestures';
-import { INVALID_LINK_WARNING, connectLink, type ConnectionLike } from './linking';
+import { generateId } from '../base/generateId';
+import { useCanvasStore } from '../graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../base/graphTypes';
+import { changesNeedSnapshot } from '../graph/historyGestures';
+import { INVALID_LINK_WARNING, connectLink, type ConnectionLike } from '../graph/linking';
 import { reportedSelection, sameSelection, selectionAfterClick, selectionAfterReport, type SelectionState } from './selectionRules';
 
 function setSelection(next: SelectionState): void {

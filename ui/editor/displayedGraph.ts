@@ -1,7 +1,7 @@
 // What the canvas draws: the store's lists, plus the effect of "node:added" and
 // "node:deleted" announcements until the store's next state replaces them, and
 // with the highlight taken from the store's selection.
-import type { GraphEdge, GraphNode } from './graphTypes';
+import type { GraphEdge, GraphNode } from '../base/graphTypes';
 
 export interface DisplayedGraph {
   nodes: GraphNode[];

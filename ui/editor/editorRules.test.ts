@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createHighlighter, withAnnouncedNode, withoutNode } from './displayedGraph';
-import type { GraphNode } from './graphTypes';
+import type { GraphNode } from '../base/graphTypes';
 import { searchNodes, searchRow } from './nodeSearch';
 import { reportedSelection, selectionAfterClick, selectionAfterReport } from './selectionRules';
 

@@ -1,6 +1,6 @@
 // Fitting and centring the view over the whole graph (not only the nodes the
 // canvas currently draws, so culling never hides a node from a fit).
-import type { GraphNode } from './graphTypes';
+import type { GraphNode } from '../base/graphTypes';
 import { clampZoom, type Viewport } from './wheelZoom';
 
 export interface Bounds {

@@ -1,5 +1,5 @@
 // The node search's list: filtering and the text of each row.
-import type { GraphNode } from './graphTypes';
+import type { GraphNode } from '../base/graphTypes';
 
 export const SEARCH_PLACEHOLDER = '搜索节点... (Ctrl+P)';
 export const SEARCH_EMPTY = '没有找到节点';

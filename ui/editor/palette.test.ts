@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { useCanvasStore } from './canvasStore';
+import { useCanvasStore } from '../graph/canvasStore';
 import { findNodeDefinition, nodeDefinitions, type NodeDefinition } from './nodeDefinitions';
 import { ADD_NODE_ERROR, nodeFromDefinition, onAddNode } from './palette';
 import { useVirtualRenderStore } from './virtualRenderStore';

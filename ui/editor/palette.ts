@@ -1,7 +1,7 @@
 // The palette road: a library entry becomes a node on the canvas.
-import { generateId } from '../shell/generateId';
-import { useCanvasStore } from './canvasStore';
-import type { GraphNode, NodeData } from './graphTypes';
+import { generateId } from '../base/generateId';
+import { useCanvasStore } from '../graph/canvasStore';
+import type { GraphNode, NodeData } from '../base/graphTypes';
 import type { NodeDefinition } from './nodeDefinitions';
 import { useVirtualRenderStore } from './virtualRenderStore';
 

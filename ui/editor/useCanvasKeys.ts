@@ -1,6 +1,6 @@
 // The canvas's key listener on the window for the editor's lifetime.
 import { useEffect, useRef } from 'react';
-import { useCanvasStore } from './canvasStore';
+import { useCanvasStore } from '../graph/canvasStore';
 import { hasSelectedLinks, removeSelectedLinks } from './canvasSync';
 import { isEditableTarget, matchCanvasKey, type CanvasKeyAction } from './canvasKeys';
 import type { EditorView } from './useEditorView';

@@ -2,7 +2,7 @@
 // graph in the store, so nodes that culling leaves out still count.
 import { useReactFlow, useStoreApi } from '@xyflow/react';
 import { useMemo } from 'react';
-import { useCanvasStore } from './canvasStore';
+import { useCanvasStore } from '../graph/canvasStore';
 import { centreViewport, fitViewport, graphBounds } from './fitView';
 
 export interface EditorView {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { LINK_STATE_STYLE, curveOffset, hitStrokeWidth, linkPath, linkState, zoomPercent } from './edgeGeometry';
 import { centreViewport, fitViewport, graphBounds } from './fitView';
-import type { GraphNode } from './graphTypes';
+import type { GraphNode } from '../base/graphTypes';
 import { WheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
 
 describe('editor wheel zoom', () => {

@@ -1,6 +1,6 @@
 // Which nodes lie in or near the view. Every node counts as a fixed box so no
 // node has to be measured; the test is linear in the number of nodes.
-import type { GraphEdge, GraphNode } from './graphTypes';
+import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import type { Viewport } from './wheelZoom';
 
 export const CULL_BOX_WIDTH = 400;

@@ -3,7 +3,7 @@
 // "virtual-render-storage" (settings and viewport only).
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { safeJsonStorage } from '../shell/safeStorage';
+import { safeJsonStorage } from '../base/safeStorage';
 import { DEFAULT_VIEWPORT_BUFFER } from './viewportCulling';
 import type { Viewport } from './wheelZoom';
 

@@ -1,8 +1,8 @@
 // The list of produced media files and the folders results are saved under.
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { invoke } from '../shell/bridge';
-import { safeJsonStorage } from '../shell/safeStorage';
+import { invoke } from '../base/bridge';
+import { safeJsonStorage } from '../base/safeStorage';
 import { saveImage, saveVideo, type SaveResult } from './saveRoad';
 import { buildStoragePaths, defaultStorageBase, type StoragePaths } from './storagePaths';
 

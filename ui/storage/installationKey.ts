@@ -1,5 +1,5 @@
-import { platformRecord } from '../shell/platform';
-import { logger } from '../shell/logger';
+import { platformRecord } from '../base/platform';
+import { logger } from '../base/logger';
 import { fromBase64 } from './base64';
 
 const KEY_BYTES = 32;

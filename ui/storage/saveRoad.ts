@@ -1,5 +1,5 @@
 // Saving a result (web URL or data URL) into a dated output folder through the host.
-import { invoke } from '../shell/bridge';
+import { invoke } from '../base/bridge';
 
 export type SaveResult = { success: true; filePath: string } | { success: false; error: string };
 

@@ -1,5 +1,5 @@
 import { randomBytes, utf8ToBytes } from '@noble/ciphers/utils.js';
-import { logger } from '../shell/logger';
+import { logger } from '../base/logger';
 import { fromBase64, toBase64 } from './base64';
 import { installationKey } from './installationKey';
 import { localRecords, memoryRecords, type RecordStore } from './recordStore';

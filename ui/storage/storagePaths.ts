@@ -1,5 +1,5 @@
 // The folders results are saved under.
-import { platformRecord } from '../shell/platform';
+import { platformRecord } from '../base/platform';
 
 export interface StoragePaths {
   base: string;

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
-import { useCanvasStore } from '../canvasStore';
-import type { GraphEdge, GraphNode } from '../graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { usePreviewHistoryStore } from '../viewer/previewHistoryStore';
-import { eventBus } from '../../shell/eventBus';
+import { eventBus } from '../../base/eventBus';
 import { ImageGenNode } from './ImageGenNode';
 import { StoreNode } from './testHarness';
 

@@ -1,13 +1,13 @@
 // The image generation node: model, mode, ratio and quality, link badges, run button and result.
 import { useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
 import { Handle, Position } from '@xyflow/react';
-import { unifiedAPIModelService } from '../../generation/unifiedApiModelService';
-import { dispatchExecuteNode } from '../../shell/windowEvents';
-import { useCanvasStore } from '../canvasStore';
-import type { NodeData } from '../graphTypes';
+import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
+import { dispatchExecuteNode } from '../../base/windowEvents';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { NodeData } from '../../base/graphTypes';
 import { BodyPortal } from '../nodes/BodyPortal';
-import { downloadUrl } from '../nodes/mediaLinks';
-import { validateNodeBinding, type BindingResult } from '../promptBinding';
+import { downloadUrl } from '../../base/mediaLinks';
+import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
 import { usePreviewHistoryStore } from '../viewer/previewHistoryStore';
 import { connectedImages } from './connectedImages';

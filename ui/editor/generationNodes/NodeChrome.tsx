@@ -3,8 +3,8 @@
 // keeps a failing body inside the node, and the run button.
 import { Component, type ReactNode } from 'react';
 import { Handle, NodeResizer, Position } from '@xyflow/react';
-import { useCanvasStore } from '../canvasStore';
-import type { NodeData } from '../graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { NodeData } from '../../base/graphTypes';
 import { removeNode } from '../nodes/nodeActions';
 import { runButtonLabel, type NodeTask } from './runRecord';
 

@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
-import { useCanvasStore } from '../canvasStore';
-import * as binding from '../promptBinding';
-import type { GraphNode } from '../graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import * as binding from '../../graph/promptBinding';
+import type { GraphNode } from '../../base/graphTypes';
 import { StoreNode } from './testHarness';
 import { VideoGenNode } from './VideoGenNode';
 

@@ -1,11 +1,11 @@
 // The video generation node: model, mode, duration, resolution, frame rate, sound, run button and player.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Handle, Position } from '@xyflow/react';
-import { unifiedAPIModelService } from '../../generation/unifiedApiModelService';
-import { dispatchExecuteNode } from '../../shell/windowEvents';
-import { useCanvasStore } from '../canvasStore';
+import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
+import { dispatchExecuteNode } from '../../base/windowEvents';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { BodyPortal } from '../nodes/BodyPortal';
-import { validateNodeBinding, type BindingResult } from '../promptBinding';
+import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
 import { useModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';

@@ -1,5 +1,5 @@
 // The pictures linked into an image generation node's "image" input.
-import type { GraphEdge, GraphNode } from '../graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { imageLinksInto } from './imageModeRules';
 
 export interface ConnectedImage {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { builtInModels } from '../../generation/modelCatalog';
-import type { GraphEdge } from '../graphTypes';
+import { builtInModels } from '../../generation/catalogs/modelCatalog';
+import type { GraphEdge } from '../../base/graphTypes';
 import { detectImageMode, IMAGE_MODES, modelChangePatch, nextImageMode, supportedModesOf, type ImageMode, type ModeState } from './imageModeRules';
 
 const model = (id: string) => builtInModels().find((m) => m.id === id)!;

@@ -1,6 +1,6 @@
 // How an image generation node's mode follows its links and its model.
-import type { ModelInfo } from '../../generation/modelRegistry';
-import type { GraphEdge } from '../graphTypes';
+import type { ModelInfo } from '../../generation/catalogs/modelRegistry';
+import type { GraphEdge } from '../../base/graphTypes';
 
 export type ImageMode = 'text_to_image' | 'image_to_image' | 'reference';
 export type ModeSource = 'manual' | 'auto';

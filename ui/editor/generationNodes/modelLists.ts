@@ -1,8 +1,8 @@
 // The model menus' lists, rebuilt only when the stored key configurations change.
 import { useMemo } from 'react';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import type { ModelType } from '../../generation/modelRegistry';
-import { unifiedAPIModelService, type ModelAvailability } from '../../generation/unifiedApiModelService';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import type { ModelType } from '../../generation/catalogs/modelRegistry';
+import { unifiedAPIModelService, type ModelAvailability } from '../../generation/registry/unifiedApiModelService';
 
 export interface ModelGroup {
   key: string;

@@ -1,7 +1,7 @@
 // Parameter edits of the generation nodes: each edit stores the effective set
 // (the view's defaults under the stored fields) with the change, read from the
 // store at the time of the edit so that nothing written meanwhile is lost.
-import { useCanvasStore } from '../canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 
 export type Params = Record<string, unknown>;
 

@@ -1,5 +1,5 @@
 // The generation nodes' view of their run record (`data.task`).
-import type { NodeData } from '../graphTypes';
+import type { NodeData } from '../../base/graphTypes';
 
 export interface NodeTask {
   status?: string;

@@ -1,7 +1,7 @@
 // Renders a generation node view the way the canvas does: its data read from the canvas store.
 import { ReactFlowProvider } from '@xyflow/react';
 import type { ComponentType } from 'react';
-import { useCanvasStore } from '../canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import type { GenerationNodeProps } from './NodeChrome';
 
 export function StoreNode({ id, view: View }: { id: string; view: ComponentType<GenerationNodeProps> }) {

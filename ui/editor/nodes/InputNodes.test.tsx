@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { eventBus } from '../../shell/eventBus';
-import { useCanvasStore } from '../canvasStore';
-import type { GraphNode } from '../graphTypes';
+import { eventBus } from '../../base/eventBus';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphNode } from '../../base/graphTypes';
 import { nodeData, renderFlow } from './flowTestHarness';
 import { ImageInputNode } from './ImageInputNode';
 import { TextInputNode } from './TextInputNode';

@@ -4,7 +4,7 @@
 import { useRef, useState, type ReactNode } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { Upload } from 'lucide-react';
-import { downloadUrl } from './mediaLinks';
+import { downloadUrl } from '../../base/mediaLinks';
 import { MediaPreview } from './MediaPreview';
 import { NodeHeader } from './NodeControls';
 import { isExpanded, mediaUrlField, textField, useNodeDataWriter, type FlowNode } from './nodeActions';

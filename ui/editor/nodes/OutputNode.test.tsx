@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { eventBus } from '../../shell/eventBus';
-import { dispatchNodeOutputMedia } from '../../shell/windowEvents';
-import { useCanvasStore } from '../canvasStore';
-import type { GraphNode } from '../graphTypes';
+import { eventBus } from '../../base/eventBus';
+import { dispatchNodeOutputMedia } from '../../base/windowEvents';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphNode } from '../../base/graphTypes';
 import { nodeData, renderFlow } from './flowTestHarness';
 import { OutputNode } from './OutputNode';
 

@@ -3,8 +3,8 @@
 import { useEffect, useState } from 'react';
 import { Handle, Position, type NodeProps } from '@xyflow/react';
 import { Film, Image as ImageIcon, MonitorPlay } from 'lucide-react';
-import { windowEvents, type NodeOutputMediaDetail } from '../../shell/windowEvents';
-import { downloadUrl, openInNewWindow } from './mediaLinks';
+import { windowEvents, type NodeOutputMediaDetail } from '../../base/windowEvents';
+import { downloadUrl, openInNewWindow } from '../../base/mediaLinks';
 import { MediaPreview } from './MediaPreview';
 import { NodeHeader } from './NodeControls';
 import { isExpanded, mediaUrlField, useNodeDataWriter, type FlowNode } from './nodeActions';

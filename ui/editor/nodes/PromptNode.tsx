@@ -4,8 +4,8 @@
 import { useMemo, useState, type ChangeEvent, type CompositionEvent } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { Link2, MessageSquare, Sparkles } from 'lucide-react';
-import { useCanvasStore } from '../canvasStore';
-import { getDownstreamNodes, hasOutgoingEdges } from '../promptBinding';
+import { useCanvasStore } from '../../graph/canvasStore';
+import { getDownstreamNodes, hasOutgoingEdges } from '../../graph/promptBinding';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { promptStats } from '../prompt/promptStats';
 import { NodeHeader } from './NodeControls';

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { ChevronDown, ChevronUp, Copy, FileText, Sparkles, Trash2 } from 'lucide-react';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
-import { copyText } from './mediaLinks';
+import { copyText } from '../../base/mediaLinks';
 import { NodeButton } from './NodeControls';
 import { isExpanded, removeNode, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
 

@@ -2,8 +2,8 @@
 // a real React Flow, as the flow editor does, inside jsdom.
 import { render } from '@testing-library/react';
 import { ReactFlow, ReactFlowProvider, type Edge, type NodeTypes } from '@xyflow/react';
-import { useCanvasStore } from '../canvasStore';
-import type { GraphEdge, GraphNode } from '../graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import type { FlowNode } from './nodeActions';
 
 class NoopResizeObserver {

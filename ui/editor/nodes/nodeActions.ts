@@ -2,9 +2,9 @@
 // (merged into the node's current data) and delete itself.
 import { useCallback } from 'react';
 import type { Node } from '@xyflow/react';
-import { emitNodeDeleted } from '../../shell/eventBus';
-import { useCanvasStore } from '../canvasStore';
-import type { NodeData } from '../graphTypes';
+import { emitNodeDeleted } from '../../base/eventBus';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { NodeData } from '../../base/graphTypes';
 
 export type FlowNode = Node<NodeData>;
 

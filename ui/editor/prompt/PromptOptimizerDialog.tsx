@@ -4,7 +4,7 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { ChevronDown, ChevronUp, Copy, Sparkles, X } from 'lucide-react';
 import { BodyPortal } from '../nodes/BodyPortal';
-import { copyText } from '../nodes/mediaLinks';
+import { copyText } from '../../base/mediaLinks';
 import { analyzePrompt, scoreColor, type PromptAnalysis } from './promptAnalyzer';
 import { dialogRunOptions, optimizePrompt, type OptimizationOptions, type OptimizationSuggestion } from './promptOptimizer';
 import { OPTIMIZATION_LEVELS, RENDER_CATEGORIES, SHOT_TYPES } from './promptVocabulary';

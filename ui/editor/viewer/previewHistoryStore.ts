@@ -2,7 +2,7 @@
 // "lumen-weave-preview-store". The comparison selection lives only in memory.
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { safeJsonStorage } from '../../shell/safeStorage';
+import { safeJsonStorage } from '../../base/safeStorage';
 
 export const PREVIEW_STORAGE_KEY = 'lumen-weave-preview-store';
 export const PREVIEW_STORAGE_VERSION = 1;

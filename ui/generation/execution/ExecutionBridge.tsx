@@ -1,7 +1,7 @@
 // Answers the "execute-node" window event: one node when the event names it, else every generation node.
 import { useEffect } from 'react';
-import { Logger } from '../../shell/logger';
-import { windowEvents, type ExecuteNodeDetail } from '../../shell/windowEvents';
+import { Logger } from '../../base/logger';
+import { windowEvents, type ExecuteNodeDetail } from '../../base/windowEvents';
 import { executeAllGenerationNodes, executeSingleNode } from './executeSingleNode';
 
 export function onExecuteNode(event: Event): void {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
-import type { GenerationParams, GenerationResult, ProgressCallback } from '../generationTypes';
+import type { GenerationParams, GenerationResult, ProgressCallback } from '../clients/generationTypes';
 
 const calls = vi.hoisted(() => ({
   notices: [] as string[],
@@ -12,7 +12,7 @@ const calls = vi.hoisted(() => ({
 vi.mock('./notice', () => ({
   showNotice: async (text: string) => void calls.notices.push(text),
 }));
-vi.mock('../generatorRegistry', () => ({
+vi.mock('../registry/generatorRegistry', () => ({
   generateImage: (params: GenerationParams, _keys: unknown, onProgress?: ProgressCallback) => {
     calls.image.push(params);
     return calls.answer!(params, onProgress);
@@ -23,10 +23,10 @@ vi.mock('../generatorRegistry', () => ({
   },
 }));
 
-import { useCanvasStore } from '../../editor/canvasStore';
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { useFileStore } from '../../storage/fileStore';
-import { useApiConfigStore } from '../apiConfigStore';
+import { useApiConfigStore } from '../stores/apiConfigStore';
 import { useTaskStore } from '../tasks/taskStore';
 import {
   executeAllGenerationNodes,

@@ -1,13 +1,13 @@
 // A generation node's run: prompt, credentials, task, service call, outcome.
-import { useCanvasStore } from '../../editor/canvasStore';
-import type { GraphNode } from '../../editor/graphTypes';
-import { validateNodeBinding } from '../../editor/promptBinding';
-import { Logger } from '../../shell/logger';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphNode } from '../../base/graphTypes';
+import { validateNodeBinding } from '../../graph/promptBinding';
+import { Logger } from '../../base/logger';
 import { useFileStore } from '../../storage/fileStore';
-import { useApiConfigStore } from '../apiConfigStore';
-import { generateImage, generateVideo } from '../generatorRegistry';
-import type { GenerationParams, GenerationResult } from '../generationTypes';
-import { normalizeConfigKeys } from '../providerAliases';
+import { useApiConfigStore } from '../stores/apiConfigStore';
+import { generateImage, generateVideo } from '../registry/generatorRegistry';
+import type { GenerationParams, GenerationResult } from '../clients/generationTypes';
+import { normalizeConfigKeys } from '../catalogs/providerAliases';
 import { useTaskStore } from '../tasks/taskStore';
 import type { GenerationTask, TaskKind } from '../tasks/taskTypes';
 import { showNotice } from './notice';

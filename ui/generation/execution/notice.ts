@@ -1,6 +1,6 @@
 // Refusals are shown as the native message box; the run waits until it is closed.
-import { isHostAvailable } from '../../shell/bridge';
-import { message } from '../../shell/dialog';
+import { isHostAvailable } from '../../base/bridge';
+import { message } from '../../base/dialog';
 
 export async function showNotice(text: string): Promise<void> {
   if (isHostAvailable()) {

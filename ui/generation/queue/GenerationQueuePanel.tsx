@@ -1,7 +1,7 @@
 // The floating list of generation tasks at the right edge of the main page.
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 import { CheckCircle, ChevronRight, Clock, ListOrdered, Loader2, Pause, Play, RotateCcw, Trash2, XCircle } from 'lucide-react';
-import { isSafeMediaUrl } from '../../editor/nodes/mediaLinks';
+import { isSafeMediaUrl } from '../../base/mediaLinks';
 import { useTaskStore } from '../tasks/taskStore';
 import type { GenerationTask } from '../tasks/taskTypes';
 import {

@@ -1,6 +1,6 @@
 // At start, a run that the previous session left "processing" can never end:
 // mark it failed on the task and on the node's copy so the run button comes back.
-import { useCanvasStore } from '../../editor/canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { useTaskStore } from './taskStore';
 import { INTERRUPTED_RUN_ERROR } from './taskTypes';
 

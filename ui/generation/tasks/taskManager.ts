@@ -1,6 +1,6 @@
 // An in-memory register of task records, used by whole-workflow runs before
 // they hand their tasks to the task store.
-import { generateId } from '../../shell/generateId';
+import { generateId } from '../../base/generateId';
 import type { GenerationTask, TaskKind } from './taskTypes';
 
 type Listener = (tasks: GenerationTask[]) => void;

@@ -1,7 +1,7 @@
 // The persisted list of generation tasks, and the whole-workflow run's flag and progress.
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { safeJsonStorage } from '../../shell/safeStorage';
+import { safeJsonStorage } from '../../base/safeStorage';
 import {
   INTERRUPTED_RUN_ERROR,
   priorityWeights,

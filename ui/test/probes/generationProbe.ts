@@ -1,9 +1,9 @@
 // Runs the generation entry points inside the program's page for the desktop tests.
 // Poll waits are shortened so a task's few status reads take moments, not minutes.
-import { useArkEndpointStore } from '../../generation/arkEndpoint';
-import { generationClock } from '../../generation/generationClock';
-import { generateImage, generateVideo } from '../../generation/generatorRegistry';
-import type { GenerationParams } from '../../generation/generationTypes';
+import { useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { generationClock } from '../../generation/clients/generationClock';
+import { generateImage, generateVideo } from '../../generation/registry/generatorRegistry';
+import type { GenerationParams } from '../../generation/clients/generationTypes';
 
 generationClock.sleep = (ms) => new Promise((resolve) => setTimeout(resolve, Math.min(ms, 50)));
 

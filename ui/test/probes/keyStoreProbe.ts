@@ -1,8 +1,8 @@
 // Loaded into the real program by the desktop tests: drives the key stores the
 // way the key view does and reports what they resolve. Not part of the program.
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import { unifiedStore } from '../../generation/unifiedStore';
-import { UnifiedAPIModelService } from '../../generation/unifiedApiModelService';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import { unifiedStore } from '../../generation/stores/unifiedStore';
+import { UnifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
 import { SecureStorage } from '../../storage/secureStorage';
 
 const probe = {

@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import { useArkEndpointStore } from '../../generation/arkEndpoint';
-import { unifiedStore } from '../../generation/unifiedStore';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import { useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { unifiedStore } from '../../generation/stores/unifiedStore';
 import { SecureStorage } from '../../storage/secureStorage';
 import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
 import { CLEAR_QUESTION, EnhancedAPIConfig } from './EnhancedAPIConfig';

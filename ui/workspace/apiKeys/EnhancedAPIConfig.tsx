@@ -1,7 +1,7 @@
 import { useCallback, useState } from 'react';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import { useArkEndpointStore } from '../../generation/arkEndpoint';
-import { listProviderCatalog } from '../../generation/providerCatalog';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import { useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { listProviderCatalog } from '../../generation/catalogs/providerCatalog';
 import { askConfirmation } from '../settings/dialog/nativeDialogs';
 import { ProviderCard } from './ProviderCard';
 import { clearProvider, saveProvider, startingEntry, testProvider, type ProviderKeyDeps, type UnsavedEntry } from './providerKeyActions';

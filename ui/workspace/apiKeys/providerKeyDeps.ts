@@ -1,8 +1,8 @@
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import { ARK_ENDPOINT_FORMAT_ERROR, isValidArkEndpointId, useArkEndpointStore } from '../../generation/arkEndpoint';
-import { getProviderCatalogEntry } from '../../generation/providerCatalog';
-import { unifiedStore } from '../../generation/unifiedStore';
-import { Logger } from '../../shell/logger';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import { ARK_ENDPOINT_FORMAT_ERROR, isValidArkEndpointId, useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { getProviderCatalogEntry } from '../../generation/catalogs/providerCatalog';
+import { unifiedStore } from '../../generation/stores/unifiedStore';
+import { Logger } from '../../base/logger';
 import { showNotice } from '../settings/dialog/nativeDialogs';
 import type { ProviderKeyDeps } from './providerKeyActions';
 

@@ -1,8 +1,8 @@
 import { cloneDefaults, defaultSettings, type AllSettings, type CategoryName } from './defaultSettings';
 import { isPlainObject, mergeSettings, sanitizedCopy } from './mergeSettings';
-import { Logger } from '../../shell/logger';
-import { isQuotaExceeded } from '../../shell/safeStorage';
-import { showStorageFullNotice } from '../../shell/storageNotice';
+import { Logger } from '../../base/logger';
+import { isQuotaExceeded } from '../../base/safeStorage';
+import { showStorageFullNotice } from '../../base/storageNotice';
 
 export const SETTINGS_KEY = 'user_settings';
 export const FILE_TAGS_KEY = 'file_tags';

@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { safeJsonStorage } from '../../shell/safeStorage';
+import { safeJsonStorage } from '../../base/safeStorage';
 import { applyTheme, colorsFor, isThemeId, resolveMode, type ThemeColors, type ThemeId, type ThemeMode } from './themes';
 
 export const THEME_STORAGE_KEY = 'theme-storage';

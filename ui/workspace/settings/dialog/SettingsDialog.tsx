@@ -2,7 +2,7 @@ import { EnhancedAPIConfig } from '../../apiKeys/EnhancedAPIConfig';
 import { Check, Download, RotateCcw, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import type { AllSettings, CategoryName } from '../defaultSettings';
-import { Logger } from '../../../shell/logger';
+import { Logger } from '../../../base/logger';
 import { settingsService } from '../SettingsService';
 import { useThemeStore } from '../../theme/themeStore';
 import { themeVariables } from '../../theme/themes';

@@ -1,5 +1,5 @@
-import { isHostAvailable } from '../../../shell/bridge';
-import { confirm as nativeConfirm, message as nativeMessage, open as nativeOpen } from '../../../shell/dialog';
+import { isHostAvailable } from '../../../base/bridge';
+import { confirm as nativeConfirm, message as nativeMessage, open as nativeOpen } from '../../../base/dialog';
 
 /** The native yes/no question; the page's confirm where the shell is absent. */
 export async function askConfirmation(text: string): Promise<boolean> {

@@ -1,0 +1,209 @@
+import { logger } from '../../base/logger';
+import { isQuotaExceeded } from '../../base/safeStorage';
+import { showStorageFullNotice } from '../../base/storageNotice';
+import { builtInModels, type ModelInfo, type ModelType } from './modelCatalog';
+
+export type { ModelInfo, ModelType, VoiceOption } from './modelCatalog';
+
+export const MODEL_PREFERENCES_KEY = 'model-registry-preferences';
+const RECENT_LIMIT = 20;
+const forbiddenKeys = new Set(['__proto__', 'constructor', 'prototype']);
+
+export interface ModelPreferences {
+  favoriteModels: string[];
+  /** Most recent first, at most twenty. */
+  recentUsed: string[];
+  usageCount: Record<string, number>;
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return !!value && typeof value === 'object' && !Array.isArray(value);
+}
+
+function textList(value: unknown): string[] {
+  return Array.isArray(value) ? value.filter((item): item is string => typeof item === 'string') : [];
+}
+
+function emptyPreferences(): ModelPreferences {
+  return { favoriteModels: [], recentUsed: [], usageCount: {} };
+}
+
+/** Takes each user's preferences field by field; anything of another shape is left out. */
+function checkedPreferences(value: unknown): Map<string, ModelPreferences> {
+  const result = new Map<string, ModelPreferences>();
+  if (!isPlainObject(value)) throw new Error('偏好记录格式不正确');
+  for (const [user, stored] of Object.entries(value)) {
+    if (forbiddenKeys.has(user) || !isPlainObject(stored)) continue;
+    const usageCount: Record<string, number> = {};
+    if (isPlainObject(stored.usageCount)) {
+      for (const [id, count] of Object.entries(stored.usageCount)) {
+        if (!forbiddenKeys.has(id) && typeof count === 'number' && Number.isFinite(count)) usageCount[id] = count;
+      }
+    }
+    result.set(user, {
+      favoriteModels: textList(stored.favoriteModels),
+      recentUsed: textList(stored.recentUsed).slice(0, RECENT_LIMIT),
+      usageCount,
+    });
+  }
+  return result;
+}
+
+function matches(model: ModelInfo, query: string): boolean {
+  const q = query.toLowerCase();
+  return (
+    model.name.toLowerCase().includes(q) ||
+    model.description.toLowerCase().includes(q) ||
+    model.tags.some((tag) => tag.toLowerCase().includes(q))
+  );
+}
+
+export function byRatingDescending(a: ModelInfo, b: ModelInfo): number {
+  return (b.qualityRating ?? 0) - (a.qualityRating ?? 0);
+}
+
+/** The generation models the program knows, with per-user favourites and usage. */
+export class ModelRegistry {
+  private static instance: ModelRegistry | null = null;
+  private readonly models = new Map<string, ModelInfo>();
+  private preferences = new Map<string, ModelPreferences>();
+  private fullNoticeShown = false;
+
+  static getInstance(): ModelRegistry {
+    ModelRegistry.instance ??= new ModelRegistry();
+    return ModelRegistry.instance;
+  }
+
+  private constructor() {
+    for (const model of builtInModels()) this.models.set(model.id, model);
+    this.loadPreferences();
+    logger.info(`模型注册表初始化完成，共 ${this.models.size} 个模型`);
+  }
+
+  private loadPreferences(): void {
+    try {
+      const text = localStorage.getItem(MODEL_PREFERENCES_KEY);
+      if (text !== null) this.preferences = checkedPreferences(JSON.parse(text));
+    } catch (error) {
+      logger.warn('加载用户偏好失败:', error);
+      this.preferences = new Map();
+    }
+  }
+
+  private savePreferences(): void {
+    try {
+      localStorage.setItem(MODEL_PREFERENCES_KEY, JSON.stringify(Object.fromEntries(this.preferences)));
+      this.fullNoticeShown = false;
+    } catch (error) {
+      logger.error('保存用户偏好失败:', error);
+      if (isQuotaExceeded(error) && !this.fullNoticeShown) {
+        this.fullNoticeShown = true;
+        showStorageFullNotice();
+      }
+    }
+  }
+
+  private active(): ModelInfo[] {
+    return [...this.models.values()].filter((model) => model.isActive);
+  }
+
+  getAllModels(): ModelInfo[] {
+    return this.active();
+  }
+
+  getModelsByProvider(provider: string): ModelInfo[] {
+    return this.active().filter((model) => model.provider === provider);
+  }
+
+  /** Models of the type, and the models that make both images and video. */
+  getModelsByType(type: ModelType): ModelInfo[] {
+    return this.active().filter((model) => model.type === type || model.type === 'both');
+  }
+
+  getModelById(id: string): ModelInfo | undefined {
+    return this.models.get(id);
+  }
+
+  getPopularModels(limit = 10): ModelInfo[] {
+    return this.active()
+      .filter((model) => model.isPopular)
+      .sort(byRatingDescending)
+      .slice(0, Math.max(0, limit));
+  }
+
+  searchModels(query: string): ModelInfo[] {
+    return this.active().filter((model) => matches(model, query));
+  }
+
+  getModelsByTags(tags: string[]): ModelInfo[] {
+    return this.active().filter((model) => model.tags.some((tag) => tags.includes(tag)));
+  }
+
+  addModel(model: ModelInfo): void {
+    this.models.set(model.id, model);
+    logger.info(`添加新模型: ${model.name}`);
+  }
+
+  updateModel(id: string, patch: Partial<ModelInfo>): void {
+    const model = this.models.get(id);
+    if (!model) return;
+    const updated = { ...model, ...patch, id };
+    this.models.set(id, updated);
+    logger.info(`更新模型: ${updated.name}`);
+  }
+
+  getUserPreferences(user = 'default'): ModelPreferences {
+    let preferences = this.preferences.get(user);
+    if (!preferences) {
+      preferences = emptyPreferences();
+      if (!forbiddenKeys.has(user)) this.preferences.set(user, preferences);
+    }
+    return preferences;
+  }
+
+  markModelAsUsed(modelId: string, user = 'default'): void {
+    const preferences = this.getUserPreferences(user);
+    if (!forbiddenKeys.has(modelId)) preferences.usageCount[modelId] = (preferences.usageCount[modelId] ?? 0) + 1;
+    preferences.recentUsed = [modelId, ...preferences.recentUsed.filter((id) => id !== modelId)].slice(0, RECENT_LIMIT);
+    this.savePreferences();
+  }
+
+  addToFavorites(modelId: string, user = 'default'): void {
+    const preferences = this.getUserPreferences(user);
+    if (preferences.favoriteModels.includes(modelId)) return;
+    preferences.favoriteModels.push(modelId);
+    this.savePreferences();
+    logger.info(`添加收藏模型: ${modelId}`);
+  }
+
+  removeFromFavorites(modelId: string, user = 'default'): void {
+    const preferences = this.getUserPreferences(user);
+    preferences.favoriteModels = preferences.favoriteModels.filter((id) => id !== modelId);
+    this.savePreferences();
+    logger.info(`移除收藏模型: ${modelId}`);
+  }
+
+  getFavoriteModels(user = 'default'): ModelInfo[] {
+    return this.registered(this.getUserPreferences(user).favoriteModels);
+  }
+
+  getRecentUsedModels(user = 'default'): ModelInfo[] {
+    return this.registered(this.getUserPreferences(user).recentUsed);
+  }
+
+  getAllProviders(): Array<{ provider: string; models: ModelInfo[] }> {
+    const groups = new Map<string, ModelInfo[]>();
+    for (const model of this.active()) {
+      const group = groups.get(model.provider) ?? [];
+      group.push(model);
+      groups.set(model.provider, group);
+    }
+    return [...groups].map(([provider, models]) => ({ provider, models }));
+  }
+
+  private registered(ids: string[]): ModelInfo[] {
+    return ids.map((id) => this.models.get(id)).filter((model): model is ModelInfo => !!model);
+  }
+}
+
+export const modelRegistry = ModelRegistry.getInstance();

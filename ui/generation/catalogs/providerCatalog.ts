@@ -1,0 +1,253 @@
+import { getArkImageEndpointId } from '../stores/arkEndpoint';
+
+export type ProviderAuthType = 'bearer' | 'ak-sk' | 'api-key';
+
+export interface ProviderModelEntry {
+  id: string;
+  name: string;
+  description: string;
+  version?: string;
+  maxDuration?: number;
+  maxResolution?: string;
+  supportedAspectRatios?: string[];
+  defaultParams: Record<string, unknown>;
+}
+
+export interface ProviderFeatures {
+  imageGeneration: boolean;
+  videoGeneration: boolean;
+  textToImage: boolean;
+  imageToImage: boolean;
+  imageToVideo: boolean;
+  textToVideo: boolean;
+}
+
+export interface ProviderCatalogEntry {
+  name: string;
+  description: string;
+  baseUrl: string;
+  authType: ProviderAuthType;
+  /** The models the key view offers, in order; the first is the default selection. */
+  readonly models: ProviderModelEntry[];
+  officialDocsUrl: string;
+  features: ProviderFeatures;
+}
+
+/** Stands in a model list for the user's own ARK image endpoint; dropped while none is set. */
+interface EndpointRow {
+  endpoint: true;
+  model: Omit<ProviderModelEntry, 'id'>;
+}
+
+type ModelRow = ProviderModelEntry | EndpointRow;
+
+const ARK_BASE = 'https://ark.cn-beijing.volces.com/api/v3';
+const ARK_DOCS = 'https://www.volcengine.com/docs/82379';
+const ratiosWide = ['1:1', '16:9', '9:16', '4:3', '3:4'];
+const ratiosVideo = ['16:9', '9:16', '1:1'];
+
+function features(flags: string): ProviderFeatures {
+  const [i, v, t2i, i2i, i2v, t2v] = flags.split('').map((c) => c === 'y');
+  return {
+    imageGeneration: i,
+    videoGeneration: v,
+    textToImage: t2i,
+    imageToImage: i2i,
+    imageToVideo: i2v,
+    textToVideo: t2v,
+  };
+}
+
+function resolveModels(rows: readonly ModelRow[]): ProviderModelEntry[] {
+  const endpointId = getArkImageEndpointId();
+  const models: ProviderModelEntry[] = [];
+  for (const row of rows) {
+    const model = 'endpoint' in row ? (endpointId ? { id: endpointId, ...row.model } : null) : row;
+    if (model) models.push(structuredClone(model));
+  }
+  return models;
+}
+
+function entry(base: Omit<ProviderCatalogEntry, 'models'>, rows: ModelRow[]): ProviderCatalogEntry {
+  const result = { ...base, features: Object.freeze(base.features) } as ProviderCatalogEntry;
+  // A fresh list per read: it follows the endpoint setting and callers cannot change the catalog.
+  Object.defineProperty(result, 'models', { get: () => resolveModels(rows), enumerable: true });
+  return Object.freeze(result);
+}
+
+const seedreamLite: EndpointRow['model'] = {
+  name: 'Seedream 5.0 轻量',
+  description: '快速图片生成 (推荐)',
+  version: '5.0',
+  defaultParams: { quality: 'standard', aspectRatio: '1:1' },
+};
+
+const seedanceDefaults = { duration: 5, fps: 24, watermark: false };
+
+/** The twelve image and video providers whose keys the key view edits, in display order. */
+export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = Object.freeze({
+  doubao: entry(
+    {
+      name: '豆包AI',
+      description: '字节跳动豆包大模型 (ARK API)',
+      baseUrl: ARK_BASE,
+      authType: 'bearer',
+      officialDocsUrl: ARK_DOCS,
+      features: features('yyyyyy'),
+    },
+    [
+      { endpoint: true, model: seedreamLite },
+      { id: 'doubao-seedream-5-0-pro', name: 'Seedream 5.0 专业', description: '高质量图片生成', version: '5.0', defaultParams: { quality: 'hd', aspectRatio: '1:1' } },
+      { id: 'Doubao-Seedance-1.5-pro-251215', name: 'Seedance 1.5 Pro', description: '标准视频生成 (推荐)', version: '1.5', defaultParams: { ...seedanceDefaults } },
+      { id: 'doubao-pro', name: 'Doubao Pro', description: 'doubao-pro-32k', version: 'v1', defaultParams: { temperature: 0.7, maxTokens: 8000 } },
+      { id: 'doubao-lite', name: 'Doubao Lite', description: 'doubao-lite-32k', version: 'v1', defaultParams: { temperature: 0.7, maxTokens: 4000 } },
+    ],
+  ),
+  kling: entry(
+    {
+      name: '可灵AI',
+      description: '快手可灵视频生成',
+      baseUrl: 'https://api.klingai.com',
+      authType: 'ak-sk',
+      officialDocsUrl: 'https://app.klingai.com/cn/dev/document-api',
+      features: features('yynnyy'),
+    },
+    [
+      { id: 'kling-v1', name: '可灵 V1.0', description: '标准视频生成', maxDuration: 10, defaultParams: { fps: 30, duration: 5 } },
+      { id: 'kling-v1-5', name: '可灵 V1.5', description: '高质量视频生成', maxDuration: 15, defaultParams: { fps: 30, duration: 10 } },
+    ],
+  ),
+  jimeng: entry(
+    {
+      name: '豆包视频',
+      description: '豆包视频生成 (ARK API)',
+      baseUrl: ARK_BASE,
+      authType: 'bearer',
+      officialDocsUrl: ARK_DOCS,
+      features: features('yyyyyy'),
+    },
+    [
+      { id: 'Doubao-Seedance-1.5-pro-251215', name: 'Seedance 1.5 Pro', description: '高质量视频生成', maxResolution: '1080p', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { ...seedanceDefaults } },
+      { endpoint: true, model: { name: 'Seedream 5.0 轻量', description: '快速图片生成', maxResolution: '1920x1920', supportedAspectRatios: ratiosWide, defaultParams: { quality: 'standard' } } },
+    ],
+  ),
+  midjourney: entry(
+    {
+      name: 'Midjourney',
+      description: 'Midjourney图像生成',
+      baseUrl: 'https://api.midjourney.com/v1',
+      authType: 'api-key',
+      officialDocsUrl: 'https://docs.midjourney.com',
+      features: features('ynyynn'),
+    },
+    [
+      { id: 'midjourney-v6', name: 'Midjourney V6', description: '最新版本的Midjourney模型', supportedAspectRatios: ratiosWide, defaultParams: { stylize: 100, quality: 1 } },
+      { id: 'midjourney-v5', name: 'Midjourney V5.2', description: 'V5.2版本模型', supportedAspectRatios: ratiosWide, defaultParams: { stylize: 100, quality: 1 } },
+    ],
+  ),
+  stableDiffusion: entry(
+    {
+      name: 'Stable Diffusion',
+      description: '开源AI图像生成模型',
+      baseUrl: 'http://127.0.0.1:7860',
+      authType: 'api-key',
+      officialDocsUrl: 'https://github.com/AUTOMATIC1111/stable-diffusion-webui/wiki/API',
+      features: features('ynyynn'),
+    },
+    [
+      { id: 'sd-xl', name: 'Stable Diffusion XL', description: '最新高质量模型', maxResolution: '1024x1024', supportedAspectRatios: ratiosWide, defaultParams: { steps: 30, cfgScale: 7 } },
+      { id: 'sd-15', name: 'Stable Diffusion 1.5', description: '经典版本模型', maxResolution: '512x512', supportedAspectRatios: ratiosWide, defaultParams: { steps: 25, cfgScale: 7 } },
+    ],
+  ),
+  seedream: entry(
+    {
+      name: '即梦AI',
+      description: '即梦AI生成平台 (ARK API)',
+      baseUrl: ARK_BASE,
+      authType: 'bearer',
+      officialDocsUrl: ARK_DOCS,
+      features: features('ynyynn'),
+    },
+    [{ id: 'seedream-v3', name: 'Seedream V3', description: '最新版本的Seedream模型', maxResolution: '1024x1024', defaultParams: { quality: 'high' } }],
+  ),
+  openaiSora: entry(
+    {
+      name: 'OpenAI Sora',
+      description: 'OpenAI Sora视频生成',
+      baseUrl: 'https://api.openai.com/v1',
+      authType: 'bearer',
+      officialDocsUrl: 'https://platform.openai.com/docs/guides/video-generation',
+      features: features('nynnyy'),
+    },
+    [{ id: 'sora-turbo', name: 'Sora Turbo', description: '快速视频生成模型', maxDuration: 20, maxResolution: '1080p', defaultParams: { fps: 30, duration: 10 } }],
+  ),
+  lumaAI: entry(
+    {
+      name: 'Luma AI',
+      description: 'Luma Dream Machine视频生成',
+      baseUrl: 'https://api.lumalabs.ai/dream-machine/v1',
+      authType: 'api-key',
+      officialDocsUrl: 'https://docs.lumalabs.ai',
+      features: features('nynnyy'),
+    },
+    [{ id: 'dream-machine', name: 'Dream Machine', description: '高质量图像到视频生成', maxDuration: 10, defaultParams: { fps: 24, duration: 5 } }],
+  ),
+  haiperAI: entry(
+    {
+      name: 'Haiper AI',
+      description: 'Haiper视频生成',
+      baseUrl: 'https://api.haiper.ai/v1',
+      authType: 'api-key',
+      officialDocsUrl: 'https://docs.haiper.ai',
+      features: features('nynnyy'),
+    },
+    [{ id: 'haiper-v2', name: 'Haiper V2', description: '最新视频生成模型', maxDuration: 8, defaultParams: { fps: 30, duration: 5 } }],
+  ),
+  pikaLabs: entry(
+    {
+      name: 'Pika Labs',
+      description: 'Pika视频生成平台',
+      baseUrl: 'https://api.pika.art/v1',
+      authType: 'api-key',
+      officialDocsUrl: 'https://pika.art',
+      features: features('nynnyy'),
+    },
+    [{ id: 'pika-1.5', name: 'Pika 1.5', description: '最新版本的Pika模型', maxDuration: 10, defaultParams: { fps: 24, duration: 5 } }],
+  ),
+  minimax: entry(
+    {
+      name: 'MiniMax',
+      description: 'MiniMax AI图片和视频生成',
+      baseUrl: 'https://api.minimax.chat/v1',
+      authType: 'bearer',
+      officialDocsUrl: 'https://platform.minimaxi.com/document',
+      features: features('yyyyyy'),
+    },
+    [
+      { id: 'image-01', name: 'Image-01', description: '最新高质量图片生成模型', supportedAspectRatios: ['1:1', '3:4', '4:3', '16:9', '9:16'], defaultParams: { n: 1, response_format: 'url' } },
+      { id: 'video-01', name: 'Video-01', description: '标准视频生成模型', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { fps: 24, duration: 6 } },
+      { id: 'video-01-higher', name: 'Video-01 Higher', description: '高质量视频生成模型', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { fps: 24, duration: 6 } },
+    ],
+  ),
+  hailuo: entry(
+    {
+      name: 'Hailuo',
+      description: '海螺AI视频生成',
+      baseUrl: 'https://api.minimax.chat/v1',
+      authType: 'api-key',
+      officialDocsUrl: 'https://platform.minimaxi.com/document',
+      features: features('yyynyy'),
+    },
+    [{ id: 'hailuo-video-2.3', name: 'Video-2.3', description: '海螺AI最新视频生成模型', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { fps: 24, duration: 6 } }],
+  ),
+});
+
+/** The key-catalog entry of a provider, or undefined for an id outside the twelve. */
+export function getProviderCatalogEntry(id: string): ProviderCatalogEntry | undefined {
+  return Object.hasOwn(ProviderCatalog, id) ? ProviderCatalog[id] : undefined;
+}
+
+/** The (id, entry) pairs in catalog order. */
+export function listProviderCatalog(): Array<[string, ProviderCatalogEntry]> {
+  return Object.entries(ProviderCatalog);
+}

@@ -1,0 +1,281 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+
+import { invoke, isHostAvailable } from '../../base/bridge';
+import { BaseGenerator, convertAspectRatioToSize, createFailedResult } from './baseGenerator';
+import { DoubaoGenerator } from './ark/doubaoGenerator';
+import { UUID_KEY, answer, hangingFetch } from './testSupport';
+
+const invokeMock = vi.mocked(invoke);
+const hostMock = vi.mocked(isHostAvailable);
+
+/** A client of some other service: it must never use the ARK roads. */
+class OtherServiceClient extends BaseGenerator {
+  constructor(config: ConstructorParameters<typeof BaseGenerator>[0]) {
+    super(typeof config === 'object' ? { ...config, baseUrl: 'https://other.example/v1' } : config);
+    if (typeof config !== 'object') this.baseUrl = 'https://other.example/v1';
+  }
+}
+
+function arkClient(credential: string | { accessKey: string; secretKey: string }, extra: Partial<BaseGenerator> = {}) {
+  return Object.assign(new DoubaoGenerator(credential, 'ep-20250101000000-abcde'), extra);
+}
+
+let fetchMock: ReturnType<typeof vi.fn>;
+
+beforeEach(() => {
+  for (const channel of ['log', 'info', 'warn', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
+  fetchMock = vi.fn(async () => answer(200, { ok: true }));
+  vi.stubGlobal('fetch', fetchMock);
+  invokeMock.mockReset();
+  hostMock.mockReturnValue(false);
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.useRealTimers();
+});
+
+function commandsCalled(): string[] {
+  return invokeMock.mock.calls.map(([command]) => command);
+}
+
+describe('request roads', () => {
+  const pair = { accessKey: 'AKLTexample', secretKey: 'c2VjcmV0' };
+
+  it.each([
+    { name: 'upper-case UUID key in the host', client: () => arkClient(UUID_KEY.toUpperCase()), host: true, commands: ['volcano_ark_proxy'], fetches: 0 },
+    { name: 'UUID key with a leading blank in the host', client: () => arkClient(` ${UUID_KEY}`), host: true, commands: ['api_proxy'], fetches: 0 },
+    { name: 'access-key pair in the host', client: () => arkClient(pair), host: true, commands: ['volcano_ark_proxy'], fetches: 0 },
+    { name: 'other bearer key in the host', client: () => arkClient('sk-other-key'), host: true, commands: ['api_proxy'], fetches: 0 },
+    { name: 'UUID key of another service in the host', client: () => new OtherServiceClient(UUID_KEY), host: true, commands: ['api_proxy'], fetches: 0 },
+    { name: 'key pair of another service in the host', client: () => new OtherServiceClient(pair), host: true, commands: ['api_proxy'], fetches: 0 },
+    { name: 'UUID key without the host', client: () => arkClient(UUID_KEY), host: false, commands: [], fetches: 1 },
+    { name: 'access-key pair without the host', client: () => arkClient(pair), host: false, commands: [], fetches: 1 },
+    { name: 'other key without the host', client: () => arkClient('sk-other-key'), host: false, commands: [], fetches: 1 },
+  ])('$name', async ({ client, host, commands, fetches }) => {
+    hostMock.mockReturnValue(host);
+    invokeMock.mockImplementation(async (command) =>
+      command === 'api_proxy' ? { status: 200, headers: {}, body: '{"ok":true}' } : '{"ok":true}',
+    );
+    await expect(client().postRequest('/images/generations', { prompt: 'p' })).resolves.toEqual({ ok: true });
+    expect(commandsCalled()).toEqual(commands);
+    expect(fetchMock).toHaveBeenCalledTimes(fetches);
+  });
+
+  it('sends a UUID key as the bearer key to the ARK proxy, never on the generic proxy', async () => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockResolvedValue('{"id":"t1"}');
+    await arkClient(UUID_KEY.toUpperCase()).postRequest('/images/generations', { prompt: 'p' });
+    expect(invokeMock).toHaveBeenCalledWith('volcano_ark_proxy', {
+      endpoint: '/images/generations',
+      body: '{"prompt":"p"}',
+      apiKey: UUID_KEY.toUpperCase(),
+      accessKey: null,
+      secretKey: null,
+      method: 'POST',
+    });
+  });
+
+  it('a UUID key with a pair uses the first road only and reports its refusal', async () => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockRejectedValue('API错误 (401 Unauthorized): {"error":"bad key"}');
+    const client = Object.assign(arkClient(UUID_KEY), pair);
+    await expect(client.postRequest('/images/generations', {})).rejects.toThrow('API错误 (401 Unauthorized)');
+    expect(commandsCalled()).toEqual(['volcano_ark_proxy']);
+    expect(invokeMock.mock.calls[0][1]).toMatchObject({ apiKey: UUID_KEY, accessKey: pair.accessKey });
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it('a signed request the host could not send goes on to the generic proxy', async () => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockImplementation(async (command) => {
+      if (command === 'volcano_ark_proxy') throw '火山引擎API请求失败: Failed to connect to ark port 443: Connection refused';
+      return { status: 200, headers: {}, body: '{"id":"t2"}' };
+    });
+    await expect(arkClient(pair).postRequest('/contents/generations/tasks', {})).resolves.toEqual({ id: 't2' });
+    expect(commandsCalled()).toEqual(['volcano_ark_proxy', 'api_proxy']);
+    expect(invokeMock.mock.calls[0][1]).toMatchObject({ apiKey: null, accessKey: pair.accessKey, secretKey: pair.secretKey });
+  });
+
+  it('the generic proxy carries no credential', async () => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockResolvedValue({ status: 200, headers: {}, body: '{}' });
+    await new OtherServiceClient({ apiKey: 'sk-secret', accessKey: 'AK', secretKey: 'SK' }).postRequest('/x', { a: 1 });
+    const [, args] = invokeMock.mock.calls[0];
+    expect(JSON.stringify(args)).not.toMatch(/sk-secret|"AK"|"SK"/);
+    expect(args).toEqual({
+      request: { url: 'https://other.example/v1/x', method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{"a":1}' },
+    });
+  });
+
+  it('a status read in the host goes to the ARK proxy as a GET without a body', async () => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockResolvedValue('{"status":"running"}');
+    await arkClient(UUID_KEY).getRequest('/contents/generations/tasks/t1');
+    expect(invokeMock).toHaveBeenCalledWith('volcano_ark_proxy', expect.objectContaining({ method: 'GET', body: '', endpoint: '/contents/generations/tasks/t1' }));
+  });
+
+  it('signs a request in the page when there is no host', async () => {
+    await arkClient(pair).postRequest('/images/generations', { prompt: 'p' });
+    const [url, init] = fetchMock.mock.calls[0];
+    expect(url).toBe('https://ark.cn-beijing.volces.com/api/v3/images/generations');
+    expect(init.headers.Authorization).toMatch(/^HMAC-SHA256 Access=AKLTexample, SignedHeaders=content-type;host;x-date, Signature=[A-Za-z0-9+/]{43}=$/);
+    expect(init.headers['X-Date']).toMatch(/^\d{8}T\d{6}Z$/);
+    expect(init.headers.Host).toBe('ark.cn-beijing.volces.com');
+  });
+
+  it.each([
+    { name: 'a record', body: { prompt: 'p', n: 1 }, sent: '{"prompt":"p","n":1}' },
+    { name: 'a JSON text', body: '{"prompt":"p"}', sent: '{"prompt":"p"}' },
+  ])('a body given as $name travels as JSON text on every road', async ({ body, sent }) => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockImplementation(async (command) =>
+      command === 'api_proxy' ? { status: 200, headers: {}, body: '{}' } : '{}',
+    );
+    await arkClient(UUID_KEY).postRequest('/a', body);
+    await arkClient('sk-other').postRequest('/b', body);
+    hostMock.mockReturnValue(false);
+    await arkClient('sk-other').postRequest('/c', body);
+    expect(invokeMock.mock.calls[0][1]).toMatchObject({ body: sent });
+    expect(invokeMock.mock.calls[1][1]).toMatchObject({ request: { body: sent } });
+    expect(fetchMock.mock.calls[0][1].body).toBe(sent);
+  });
+
+  it('a direct request carries the bearer key only in its header', async () => {
+    await new OtherServiceClient('sk-direct').postRequest('/gen', { a: 1 }, { headers: { 'X-Extra': '1' } });
+    const [url, init] = fetchMock.mock.calls[0];
+    expect(url).toBe('https://other.example/v1/gen');
+    expect(init.headers).toEqual({ 'Content-Type': 'application/json', Authorization: 'Bearer sk-direct', 'X-Extra': '1' });
+  });
+});
+
+describe('sending again', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+
+  async function attemptTimes(method: 'GET' | 'POST', reply: () => Promise<Response>) {
+    const start = Date.now();
+    const times: number[] = [];
+    fetchMock.mockImplementation(async () => {
+      times.push(Date.now() - start);
+      return reply();
+    });
+    const outcome = new OtherServiceClient('sk-x').request('/task', { method, body: method === 'POST' ? {} : undefined }).then(
+      (value) => ({ value }),
+      (error: Error) => ({ error: error.message }),
+    );
+    await vi.runAllTimersAsync();
+    return { times, outcome: await outcome };
+  }
+
+  it.each([
+    { method: 'POST', status: 503, times: [0, 1000, 3000, 7000] },
+    { method: 'POST', status: 429, times: [0, 1000, 3000, 7000] },
+    { method: 'POST', status: 502, times: [0, 1000, 3000, 7000] },
+    { method: 'POST', status: 504, times: [0, 1000, 3000, 7000] },
+    { method: 'POST', status: 500, times: [0] },
+    { method: 'POST', status: 400, times: [0] },
+    { method: 'POST', status: 401, times: [0] },
+    { method: 'GET', status: 500, times: [0, 1000, 3000, 7000] },
+  ] as const)('$method answered $status: attempts at $times', async ({ method, status, times }) => {
+    const result = await attemptTimes(method, async () => answer(status, 'busy'));
+    expect(result.times).toEqual(times);
+    expect(result.outcome).toEqual({ error: `API Error: ${status} - busy` });
+  });
+
+  it('a POST that never reached the service is sent again', async () => {
+    const result = await attemptTimes('POST', async () => {
+      throw new TypeError('fetch failed');
+    });
+    expect(result.times).toEqual([0, 1000, 3000, 7000]);
+  });
+
+  it('a POST cut off after 60 s is not sent again; a GET is', async () => {
+    const hang = hangingFetch();
+    fetchMock.mockImplementation(hang);
+    const post = new OtherServiceClient('sk-x').postRequest('/task', {}).catch((error: Error) => error.message);
+    await vi.runAllTimersAsync();
+    expect(await post).toBe('请求超时 (60000ms)');
+    expect(hang).toHaveBeenCalledTimes(1);
+
+    hang.mockClear();
+    const get = new OtherServiceClient('sk-x').getRequest('/task/1').catch((error: Error) => error.message);
+    await vi.runAllTimersAsync();
+    expect(await get).toBe('请求超时 (60000ms)');
+    expect(hang).toHaveBeenCalledTimes(4);
+  });
+
+  it('succeeds on a later attempt', async () => {
+    const replies = [answer(503, 'busy'), answer(200, { id: 'ok' })];
+    const result = await attemptTimes('POST', async () => replies.shift()!);
+    expect(result.outcome).toEqual({ value: { id: 'ok' } });
+    expect(result.times).toEqual([0, 1000]);
+  });
+
+  it.each([
+    { name: 'POST answered 500 through the host', method: 'POST', proxy: { status: 500, body: 'boom' }, direct: 0 },
+    { name: 'POST answered 401 through the host (no credential on that road)', method: 'POST', proxy: { status: 401, body: 'no key' }, direct: 1 },
+    { name: 'POST answered 503 through the host', method: 'POST', proxy: { status: 503, body: 'busy' }, direct: 1 },
+    { name: 'POST the host could not connect', method: 'POST', proxy: 'API请求失败: Could not resolve host: other.example', direct: 1 },
+    { name: 'POST whose answer broke off', method: 'POST', proxy: '读取响应失败: Recv failure', direct: 0 },
+    { name: 'GET answered 500 through the host', method: 'GET', proxy: { status: 500, body: 'boom' }, direct: 1 },
+  ] as const)('$name: direct road tried $direct time(s)', async ({ method, proxy, direct }) => {
+    hostMock.mockReturnValue(true);
+    invokeMock.mockImplementation(async () => {
+      if (typeof proxy === 'string') throw proxy;
+      return { ...proxy, headers: {} };
+    });
+    const outcome = new OtherServiceClient('sk-x').request('/task', { method, body: method === 'POST' ? {} : undefined }).catch(() => 'failed');
+    await vi.runAllTimersAsync();
+    await outcome;
+    expect(fetchMock).toHaveBeenCalledTimes(direct);
+  });
+});
+
+describe('helpers', () => {
+  it.each([
+    ['1:1', '1920x1920'],
+    ['3:4', '1440x1920'],
+    ['4:3', '1920x1440'],
+    ['16:9', '1920x1080'],
+    ['9:16', '1080x1920'],
+    ['21:9', '1920x1920'],
+    [undefined, '1920x1920'],
+  ])('ratio %s gives %s', (ratio, size) => {
+    expect(convertAspectRatioToSize(ratio)).toBe(size);
+  });
+
+  it('width and height follow the size', () => {
+    const client = new OtherServiceClient('k');
+    expect(client.getWidthFromAspectRatio('9:16')).toBe(1080);
+    expect(client.getHeightFromAspectRatio('9:16')).toBe(1920);
+  });
+
+  it('a failed result of a plain-text rejection carries that text', () => {
+    expect(createFailedResult('refused')).toEqual({ taskId: '', status: 'failed', error: 'refused' });
+    expect(createFailedResult(new Error('boom'), 't')).toEqual({ taskId: 't', status: 'failed', error: 'boom' });
+  });
+
+  it('availability needs a key or a whole pair', () => {
+    expect(new OtherServiceClient('').isAvailable()).toBe(false);
+    expect(new OtherServiceClient('k').isAvailable()).toBe(true);
+    expect(new OtherServiceClient({ accessKey: 'a' }).isAvailable()).toBe(false);
+    expect(new OtherServiceClient({ accessKey: 'a', secretKey: 'b' }).isAvailable()).toBe(true);
+  });
+
+  it('no log line carries a key', async () => {
+    const lines: string[] = [];
+    for (const channel of ['log', 'info', 'warn', 'error'] as const) {
+      vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => lines.push(JSON.stringify(args)));
+    }
+    hostMock.mockReturnValue(true);
+    invokeMock.mockRejectedValue('API错误 (500 Internal Server Error): oops');
+    await arkClient(UUID_KEY).generateImage({ prompt: 'p' });
+    await arkClient({ accessKey: 'AKLTpairid', secretKey: 'pairsecret' }).generateImage({ prompt: 'p' });
+    expect(lines.length).toBeGreaterThan(0);
+    expect(lines.join('\n')).not.toMatch(new RegExp(`${UUID_KEY}|AKLTpairid|pairsecret`));
+  });
+});

@@ -1,0 +1,54 @@
+import type { GeneratorClient } from '../clients/generationTypes';
+import { DEFAULT_HUAWEI_VIDEO_MODEL, HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
+
+/**
+ * What configuration a generator takes: a key text, a record, or a key text
+ * that may also come inside a record as `apiKey`.
+ */
+export type ConfigForm = 'text' | 'record' | 'text-or-key-record';
+
+export interface GeneratorBuilder {
+  /** The name the registry's warnings show. */
+  name: string;
+  accepts: ConfigForm;
+  /** Absent while the service's client is not part of the program. */
+  build?: (config: any) => GeneratorClient;
+}
+
+/**
+ * Generator ids the registry can serve, besides "doubao" (which has a rule of
+ * its own). A client joins by giving its row a `build`.
+ * "runway" and "midjourney" have no row: their keys belong to services for
+ * which there is no client, and they must never be sent to another service.
+ */
+export const generatorBuilders: Record<string, GeneratorBuilder> = {
+  kling: { name: 'Kling', accepts: 'record' },
+  jimeng: { name: 'Jimeng', accepts: 'record' },
+  openai_sora: { name: 'OpenAI Sora', accepts: 'text' },
+  stability_ai: { name: 'Stability AI', accepts: 'text' },
+  pika_labs: { name: 'Pika Labs', accepts: 'text' },
+  luma_ai: { name: 'Luma AI', accepts: 'text' },
+  haiper_ai: { name: 'Haiper AI', accepts: 'text' },
+  minimax: { name: 'Minimax', accepts: 'text' },
+  adobe_firefly: { name: 'Adobe Firefly', accepts: 'text' },
+  leonardo_ai: { name: 'Leonardo AI', accepts: 'text' },
+  ideogram: { name: 'Ideogram', accepts: 'text' },
+  recraft_ai: { name: 'Recraft AI', accepts: 'text' },
+  seedream: { name: 'Seedream', accepts: 'text' },
+  huawei: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
+  huawei_video: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
+};
+
+function buildHuawei(config: string | { apiKey: string; modelId?: string }): GeneratorClient {
+  if (typeof config === 'string') return new HuaweiVideoAdapter(config, DEFAULT_HUAWEI_VIDEO_MODEL);
+  return new HuaweiVideoAdapter(config.apiKey, config.modelId || DEFAULT_HUAWEI_VIDEO_MODEL);
+}
+
+/** Gives a generator id its client builder (the row's name and form are kept when it has one). */
+export function registerGeneratorBuilder(id: string, builder: Partial<GeneratorBuilder> & { build: GeneratorBuilder['build'] }): void {
+  const existing = Object.hasOwn(generatorBuilders, id) ? generatorBuilders[id] : undefined;
+  const name = builder.name ?? existing?.name;
+  const accepts = builder.accepts ?? existing?.accepts;
+  if (!name || !accepts) throw new Error(`Generator ${id} needs a name and a configuration form`);
+  generatorBuilders[id] = { name, accepts, build: builder.build };
+}

@@ -1,0 +1,236 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+
+import { useArkEndpointStore } from '../stores/arkEndpoint';
+import { connectionStatusService } from './connectionStatusService';
+import { DoubaoGenerator } from '../clients/ark/doubaoGenerator';
+import { DoubaoVideoAdapter } from '../clients/ark/doubaoVideoAdapter';
+import { generatorBuilders, registerGeneratorBuilder } from './generatorBuilders';
+import { generateImage, generateVideo, getGenerator } from './generatorRegistry';
+import type { GenerationParams, GenerationResult, GeneratorClient } from '../clients/generationTypes';
+import { HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
+import { UUID_KEY } from '../clients/testSupport';
+
+const ENDPOINT = 'ep-20250101000000-abcde';
+let warnings: string[];
+
+beforeEach(() => {
+  warnings = [];
+  for (const channel of ['log', 'info', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation((...args: unknown[]) => {
+    warnings.push(args.map(String).join(' '));
+  });
+  useArkEndpointStore.getState().setArkImageEndpointId(ENDPOINT);
+});
+
+afterEach(() => {
+  useArkEndpointStore.getState().setArkImageEndpointId('');
+});
+
+/** A stand-in client of a later service, to show how clients join the registry. */
+class FakeClient implements GeneratorClient {
+  constructor(
+    readonly config: unknown,
+    private readonly answer: GenerationResult | Record<string, unknown> = { taskId: '', status: 'completed', resultUrl: 'u' },
+  ) {}
+  getProviderName() {
+    return 'fake';
+  }
+  async generateImage() {
+    return this.answer as GenerationResult;
+  }
+  async generateVideo() {
+    return this.answer as GenerationResult;
+  }
+}
+
+function withBuilder(id: string, build: (config: any) => GeneratorClient, run: () => Promise<void>) {
+  const saved = generatorBuilders[id];
+  registerGeneratorBuilder(id, { build });
+  return run().finally(() => {
+    generatorBuilders[id] = saved;
+  });
+}
+
+describe('getGenerator', () => {
+  it.each([
+    { name: 'doubao key text', provider: 'doubao', keys: { doubao: UUID_KEY }, kind: DoubaoGenerator, model: ENDPOINT },
+    { name: 'doubao key stored under doubao-video', provider: 'doubao', keys: { 'doubao-video': UUID_KEY }, kind: DoubaoGenerator, model: ENDPOINT },
+    { name: 'doubao-video provider with a doubao key', provider: 'doubao-video', keys: { doubao: UUID_KEY }, kind: DoubaoGenerator, model: ENDPOINT },
+    { name: 'bytedance maps to doubao', provider: 'bytedance', keys: { doubao: UUID_KEY }, kind: DoubaoGenerator, model: ENDPOINT },
+    {
+      name: 'doubao record with a Seedance model',
+      provider: 'doubao',
+      keys: { doubao: { apiKey: UUID_KEY, modelId: 'doubao-seedance-1-5-pro-251215' } },
+      kind: DoubaoVideoAdapter,
+      model: 'doubao-seedance-1-5-pro-251215',
+    },
+    { name: 'doubao record with an image model', provider: 'doubao', keys: { doubao: { apiKey: UUID_KEY, modelId: 'seedream-x' } }, kind: DoubaoGenerator, model: 'seedream-x' },
+    { name: 'doubao record with only a pair', provider: 'doubao', keys: { doubao: { accessKey: 'a', secretKey: 's' } }, kind: DoubaoVideoAdapter, model: 'doubao-seedance-1-5-pro-251215' },
+    { name: 'huawei key text', provider: 'huawei', keys: { huawei: 'maas' }, kind: HuaweiVideoAdapter, model: 'Wan2.2-T2V-A14B' },
+    { name: 'huaweiVideo record with a model', provider: 'huaweiVideo', keys: { huawei_video: { apiKey: 'maas', modelId: 'Wan-x' } }, kind: HuaweiVideoAdapter, model: 'Wan-x' },
+  ])('$name', ({ provider, keys, kind, model }) => {
+    const client = getGenerator(provider, keys) as any;
+    expect(client).toBeInstanceOf(kind);
+    expect(client.modelId).toBe(model);
+  });
+
+  it.each([
+    { name: 'no configuration', provider: 'kling', keys: {}, warning: 'API configuration not found for provider: kling (kling)' },
+    { name: 'runway is never offered', provider: 'runway', keys: { runway: 'rk' }, warning: 'Unknown provider: runway' },
+    { name: 'midjourney is never offered', provider: 'midjourney', keys: { midjourney: { apiKey: 'mk' } }, warning: 'Unknown provider: midjourney' },
+    { name: 'stable diffusion has no client', provider: 'stableDiffusion', keys: { stable_diffusion: 'k' }, warning: 'Unknown provider: stableDiffusion' },
+    { name: 'hailuo has no client', provider: 'hailuo', keys: { hailuo: 'k' }, warning: 'Unknown provider: hailuo' },
+    { name: 'doubao record without keys', provider: 'doubao', keys: { doubao: { baseUrl: 'x' } }, warning: 'Invalid Doubao config format for provider: doubao' },
+    { name: 'huawei record without a key', provider: 'huawei', keys: { huawei: { modelId: 'm' } }, warning: 'Invalid Huawei config format for provider: huawei' },
+    { name: 'a prototype name is no provider', provider: '__proto__', keys: {}, warning: 'API configuration not found for provider: __proto__' },
+  ])('$name gives nothing', ({ provider, keys, warning }) => {
+    expect(getGenerator(provider, keys)).toBeNull();
+    expect(warnings.join('\n')).toContain(warning);
+  });
+
+  it('a Kling pair never reaches the ARK clients', () => {
+    const keys = { kling: { accessKey: 'ka', secretKey: 'ks' } };
+    expect(getGenerator('kling', keys)).toBeNull();
+    expect(warnings.join('\n')).toContain('Unknown provider: kling');
+  });
+
+  it('a later client joins through its builder row, with its config normalised', async () => {
+    let seen: unknown;
+    await withBuilder('kling', (config) => ((seen = config), new FakeClient(config)), async () => {
+      expect(getGenerator('kling', { kling: { accessKey: 'ka', secretKey: 'ks' } })).toBeInstanceOf(FakeClient);
+      expect(seen).toEqual({ access_key: 'ka', secret_key: 'ks' });
+    });
+    await withBuilder('luma_ai', (config) => new FakeClient(config), async () => {
+      expect((getGenerator('lumaAI', { luma_ai: { apiKey: 'lk' } }) as FakeClient).config).toBe('lk');
+      expect(getGenerator('lumaAI', { luma_ai: { other: 1 } })).toBeNull();
+      expect(warnings.join('\n')).toContain('Invalid Luma AI config format for provider: lumaAI');
+    });
+  });
+
+  it('logs ids only, never a key', () => {
+    const lines: string[] = [];
+    vi.mocked(console.info).mockImplementation((...args: unknown[]) => lines.push(JSON.stringify(args)));
+    getGenerator('doubao', { doubao: { apiKey: UUID_KEY }, kling: { accessKey: 'ka-secret', secretKey: 'ks-secret' } });
+    expect(lines.join('\n')).toContain('doubao');
+    expect(lines.join('\n')).not.toMatch(new RegExp(`${UUID_KEY}|ka-secret|ks-secret`));
+  });
+});
+
+describe('generateImage', () => {
+  it('submits, polls and marks the provider connected', async () => {
+    vi.spyOn(DoubaoGenerator.prototype, 'generateImage').mockResolvedValue({ taskId: 'img-1', status: 'pending' });
+    const poll = vi.spyOn(DoubaoGenerator.prototype, 'pollTaskStatus').mockImplementation(async (taskId, onProgress) => {
+      onProgress?.(40);
+      return { taskId, status: 'completed', resultUrl: 'https://img' };
+    });
+    const progress: number[] = [];
+    const result = await generateImage({ modelProvider: 'doubao', prompt: 'p' }, { doubao: UUID_KEY }, (value) => progress.push(value));
+    expect(result).toEqual({ taskId: 'img-1', status: 'completed', resultUrl: 'https://img' });
+    expect(poll).toHaveBeenCalledWith('img-1', expect.any(Function));
+    expect(progress).toEqual([40]);
+    expect(connectionStatusService.getConnectionStatus('doubao')?.status).toBe('connected');
+  });
+
+  it('no client and no MiniMax key: failed, provider marked error', async () => {
+    const result = await generateImage({ modelProvider: 'kling' }, {});
+    expect(result).toEqual({ taskId: '', status: 'failed', error: 'No generator available for kling' });
+    expect(connectionStatusService.getConnectionStatus('kling')).toMatchObject({ status: 'error', error: 'No generator available for kling' });
+  });
+
+  it('falls back to MiniMax when its key is there', async () => {
+    await withBuilder('minimax', (config) => new FakeClient(config), async () => {
+      const result = await generateImage({ modelProvider: 'lumaAI' }, { minimax: 'mm' });
+      expect(result).toMatchObject({ status: 'completed', resultUrl: 'u' });
+    });
+  });
+
+  it('a fallback to MiniMax without its client fails under minimax', async () => {
+    const result = await generateImage({ modelProvider: 'runway' }, { runway: 'rk', minimax: 'mm' });
+    expect(result.error).toBe('No generator available for minimax');
+  });
+
+  it('provider minimax without its key tries no fallback', async () => {
+    const getSpy = vi.spyOn(console, 'info');
+    const result = await generateImage({ modelProvider: 'minimax' }, {});
+    expect(result.error).toBe('No generator available for minimax');
+    expect(getSpy.mock.calls.flat().join(' ')).not.toContain('尝试使用 minimax');
+  });
+
+  it('a Seedream answer is read as a result', async () => {
+    await withBuilder('seedream', (config) => new FakeClient(config, { status: 'completed', imageUrl: 'https://seed.png' }), async () => {
+      expect(await generateImage({ modelProvider: 'seedream' }, { seedream: { apiKey: 'sk' } })).toMatchObject({
+        status: 'completed',
+        resultUrl: 'https://seed.png',
+      });
+    });
+  });
+
+  it('a pending answer of a client that does not poll is answered unchanged', async () => {
+    await withBuilder('kling', (config) => new FakeClient(config, { taskId: 'k1', status: 'pending' }), async () => {
+      expect(await generateVideo({ modelProvider: 'kling' }, { kling: { accessKey: 'a', secretKey: 'b' } })).toEqual({ taskId: 'k1', status: 'pending' });
+    });
+  });
+
+  it('a client that throws becomes a failed result', async () => {
+    vi.spyOn(DoubaoGenerator.prototype, 'generateImage').mockRejectedValue(new Error('kaboom'));
+    expect(await generateImage({ modelProvider: 'doubao' }, { doubao: 'k' })).toEqual({ taskId: '', status: 'failed', error: 'kaboom' });
+    expect(connectionStatusService.getConnectionStatus('doubao')).toMatchObject({ status: 'error', error: 'kaboom' });
+  });
+});
+
+describe('generateVideo', () => {
+  function captureClient() {
+    const built: any[] = [];
+    for (const kind of [DoubaoGenerator, DoubaoVideoAdapter]) {
+      vi.spyOn(kind.prototype, 'generateVideo').mockImplementation(async function (this: any) {
+        built.push(this);
+        return { taskId: '', status: 'failed', error: 'stop' };
+      });
+    }
+    return built;
+  }
+
+  it.each([
+    { name: 'Seedance model with the key under doubao-video', params: { modelProvider: 'doubao', modelId: 'doubao-seedance-1-5-pro-251215' }, keys: { 'doubao-video': UUID_KEY }, kind: DoubaoVideoAdapter, model: 'doubao-seedance-1-5-pro-251215' },
+    { name: 'Seedance model with a pair', params: { modelProvider: 'doubao-video', modelId: 'Seedance-x' }, keys: { doubao: { accessKey: 'a', secretKey: 's' } }, kind: DoubaoVideoAdapter, model: 'Seedance-x' },
+    { name: 'a model without a video word', params: { modelProvider: 'doubao', modelId: 'seedream-4' }, keys: { doubao: UUID_KEY }, kind: DoubaoGenerator, model: ENDPOINT },
+  ])('$name', async ({ params, keys, kind, model }) => {
+    const built = captureClient();
+    await generateVideo(params as GenerationParams, keys);
+    expect(built).toHaveLength(1);
+    expect(built[0]).toBeInstanceOf(kind);
+    expect(built[0].modelId).toBe(model);
+  });
+
+  it.each(['runway', 'midjourney'])('%s answers "No generator available"', async (provider) => {
+    const result = await generateVideo({ modelProvider: provider, modelId: 'gen-3' }, { [provider]: 'k', doubao: UUID_KEY });
+    expect(result).toEqual({ taskId: '', status: 'failed', error: `No generator available for ${provider}` });
+  });
+
+  it('a poll that fails marks the provider error', async () => {
+    vi.spyOn(DoubaoVideoAdapter.prototype, 'generateVideo').mockResolvedValue({ taskId: 'v1', status: 'pending' });
+    vi.spyOn(DoubaoVideoAdapter.prototype, 'pollTaskStatus').mockResolvedValue({ taskId: 'v1', status: 'failed', error: '任务超时' });
+    const result = await generateVideo({ modelProvider: 'doubao', modelId: 'doubao-seedance-1-5-pro-251215' }, { doubao: UUID_KEY });
+    expect(result).toEqual({ taskId: 'v1', status: 'failed', error: '任务超时' });
+    expect(connectionStatusService.getConnectionStatus('doubao')).toMatchObject({ status: 'error', error: '任务超时' });
+  });
+});
+
+describe('ConnectionStatusService', () => {
+  it('starts with the known generators disconnected and adds reported ones', () => {
+    const listener = vi.fn();
+    const unsubscribe = connectionStatusService.addListener(listener);
+    expect(connectionStatusService.getAllConnectionStatuses().seedream.status).toBeDefined();
+    const before = Date.now();
+    connectionStatusService.updateConnectionStatus('minimaxVideo', { status: 'error', error: 'bad' });
+    const record = connectionStatusService.getConnectionStatus('minimaxVideo')!;
+    expect(record).toMatchObject({ provider: 'minimaxVideo', status: 'error', error: 'bad' });
+    expect(record.lastChecked.getTime()).toBeGreaterThanOrEqual(before);
+    expect(listener).toHaveBeenCalledWith(expect.objectContaining({ minimaxVideo: expect.objectContaining({ status: 'error' }) }));
+    unsubscribe();
+    connectionStatusService.updateConnectionStatus('minimaxVideo', { status: 'connected' });
+    expect(listener).toHaveBeenCalledTimes(1);
+  });
+});
