@@ -1,4 +1,5 @@
 // Anthropic Messages API (mounted at /anthropic): x-api-key and anthropic-version headers.
+// A request from a web page (it carries Origin) must also opt in to direct browser access.
 import { pieces, replyText, streamLines } from '../core/stream.mjs';
 
 function fail(ctx, status, type, message) {
@@ -7,6 +8,9 @@ function fail(ctx, status, type, message) {
 
 async function messages(ctx) {
   if (ctx.req.headers['x-api-key'] !== ctx.credentials.apiKey) return fail(ctx, 401, 'authentication_error', 'invalid x-api-key');
+  if (ctx.req.headers.origin && ctx.req.headers['anthropic-dangerous-direct-browser-access'] !== 'true') {
+    return fail(ctx, 401, 'authentication_error', "CORS requests must set 'anthropic-dangerous-direct-browser-access' header");
+  }
   if (!ctx.req.headers['anthropic-version']) return fail(ctx, 400, 'invalid_request_error', 'anthropic-version: header is required');
   const body = ctx.json ?? {};
   if (!body.model || !Array.isArray(body.messages) || typeof body.max_tokens !== 'number') {

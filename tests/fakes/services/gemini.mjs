@@ -1,8 +1,10 @@
-// Google Gemini API (mounted at /gemini): the key travels in the "key" query parameter.
+// Google Gemini API (mounted at /gemini): the key travels in the "x-goog-api-key" header
+// or, as the service also allows, in the "key" query parameter.
 import { pieces, streamLines } from '../core/stream.mjs';
 
 function authorize(ctx) {
-  if (ctx.url.searchParams.get('key') === ctx.credentials.apiKey) return true;
+  const key = ctx.req.headers['x-goog-api-key'] ?? ctx.url.searchParams.get('key');
+  if (key === ctx.credentials.apiKey) return true;
   ctx.reply(400, { error: { code: 400, message: 'API key not valid. Please pass a valid API key.', status: 'INVALID_ARGUMENT' } });
   return false;
 }

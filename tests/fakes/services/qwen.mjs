@@ -1,6 +1,6 @@
 // Alibaba Qwen (DashScope, mounted at /qwen): text generation with a bearer key.
-// Streams as SSE ("id:", "event:", "data:" lines) like the service; the behaviour
-// streamFormat "ndjson" sends bare JSON lines instead.
+// Streams as SSE ("id:", "event:", "data:" lines) like the service, only when the request
+// asks with "X-DashScope-SSE: enable"; the behaviour streamFormat "ndjson" sends bare JSON lines instead.
 import { bearerToken } from '../core/tasks.mjs';
 import { pieces, replyText, streamLines } from '../core/stream.mjs';
 
@@ -17,7 +17,7 @@ async function generate(ctx) {
   }
   const text = replyText(messages);
   const output = (content, finish) => ({ choices: [{ finish_reason: finish, message: { role: 'assistant', content } }] });
-  const streaming = ctx.req.headers['x-dashscope-sse'] === 'enable' || body.parameters?.incremental_output;
+  const streaming = ctx.req.headers['x-dashscope-sse'] === 'enable';
   if (streaming) {
     const parts = pieces(text);
     const ndjson = ctx.state.behaviour.streamFormat === 'ndjson';

@@ -1,0 +1,67 @@
+import { dataPayload, parseJson } from './lineReader';
+
+export const REQUEST_FAILED = '请求失败';
+export const CONNECTION_FAILED = '连接失败';
+export const CONNECTION_TEST_FAILED = '连接测试失败';
+
+export type Json = Record<string, unknown>;
+
+export function isRecord(value: unknown): value is Json {
+  return !!value && typeof value === 'object' && !Array.isArray(value);
+}
+
+export function field(value: unknown, ...path: Array<string | number>): unknown {
+  let current: unknown = value;
+  for (const step of path) {
+    if (current === null || typeof current !== 'object') return undefined;
+    current = (current as Record<string | number, unknown>)[step];
+  }
+  return current;
+}
+
+export function text(value: unknown): string | undefined {
+  return typeof value === 'string' && value !== '' ? value : undefined;
+}
+
+/**
+ * The answer's body as JSON. A failed streamed request may answer with event
+ * lines; the first "data:" line that parses stands in for the body then.
+ */
+export async function readBody(response: Response): Promise<unknown> {
+  let body = '';
+  try {
+    body = await response.text();
+  } catch {
+    return undefined;
+  }
+  const whole = parseJson(body);
+  if (whole !== undefined) return whole;
+  for (const line of body.split(/\r?\n/)) {
+    const payload = dataPayload(line);
+    const parsed = payload === null ? undefined : parseJson(payload);
+    if (parsed !== undefined) return parsed;
+  }
+  return undefined;
+}
+
+/** Lets go of a body nobody reads, so the connection is freed. */
+export function discard(response: Response): void {
+  void response.body?.cancel().catch(() => {});
+}
+
+export function messageOf(error: unknown): string | undefined {
+  if (error instanceof Error) return text(error.message);
+  return text(error);
+}
+
+export const REDACTED_SECRET = '[REDACTED]';
+
+/** The text with every credential in it replaced, so no key reaches an error text. */
+export function scrub(message: string, secrets: readonly string[]): string {
+  let out = message;
+  for (const secret of secrets) {
+    if (secret.length >= 4) out = out.split(secret).join(REDACTED_SECRET);
+  }
+  return out;
+}
+
