@@ -62,6 +62,11 @@ export interface LlmConfigState {
   updateConnectionStatus(id: LlmProviderId, patch: Partial<LlmConnectionStatus>): void;
 }
 
+/** Whether a provider's settings pass its client's check; false for an id no client serves. */
+export function isValidLlmConfig(id: LlmProviderId, config: LlmProviderConfig | undefined): boolean {
+  return !!config && isLlmProviderId(id) && (createLlmAdapter(id, config)?.validateConfig().valid ?? false);
+}
+
 function disconnected(): Record<LlmProviderId, LlmConnectionStatus> {
   return Object.fromEntries(LLM_PROVIDER_IDS.map((provider) => [provider, { provider, status: 'disconnected' }])) as Record<
     LlmProviderId,
@@ -235,7 +240,7 @@ export function createLlmConfigStore() {
       },
 
       hasValidConfig(id) {
-        return freshAdapter(id)?.validateConfig().valid ?? false;
+        return isValidLlmConfig(id, isLlmProviderId(id) ? get().providers[id] : undefined);
       },
 
       getAllConfiguredProviders() {

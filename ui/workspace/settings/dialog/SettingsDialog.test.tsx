@@ -73,6 +73,12 @@ describe('opening', () => {
       '界面设置', '性能设置', 'AI生成设置', 'API配置', 'LLM配置', '快捷键设置', '路径设置', '通知设置', '账户设置', '关于与更新',
     ]);
   });
+
+  it('the "LLM配置" tab shows the language-model settings page', () => {
+    renderDialog({ initialTab: 'llm-config' });
+    expect(screen.getByTestId('llm-config-view')).toBeTruthy();
+    expect(screen.getByText('选择提供商')).toBeTruthy();
+  });
 });
 
 describe('controls', () => {

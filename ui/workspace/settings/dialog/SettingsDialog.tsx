@@ -9,6 +9,7 @@ import { themeVariables } from '../../theme/themes';
 import { ACCENT } from './controls';
 import { askConfirmation } from './nativeDialogs';
 import { chooseFile, downloadText, exportFileName } from './settingsFile';
+import { LlmConfigView } from '../../llmConfig/LlmConfigView';
 import { isSettingsTabId, settingsTabs, type SettingsTabId } from './tabs';
 import { AccountTab } from './tabs/AccountTab';
 import { AboutTab } from './tabs/AboutTab';
@@ -17,7 +18,6 @@ import { InterfaceTab } from './tabs/InterfaceTab';
 import { NotificationsTab } from './tabs/NotificationsTab';
 import { PathsTab } from './tabs/PathsTab';
 import { PerformanceTab } from './tabs/PerformanceTab';
-import { PlaceholderTab } from './tabs/PlaceholderTab';
 import { ShortcutsTab } from './tabs/ShortcutsTab';
 import type { TabProps } from './tabs/tabProps';
 
@@ -42,7 +42,7 @@ function renderTab(tab: SettingsTabId, props: TabProps): ReactNode {
     case 'api-config':
       return <EnhancedAPIConfig />;
     case 'llm-config':
-      return <PlaceholderTab title="LLM 模型配置" />;
+      return <LlmConfigView />;
     case 'shortcuts':
       return <ShortcutsTab {...props} />;
     case 'paths':
