@@ -285,6 +285,35 @@ test('language models: completions, streams split across reads, credential check
   assert.equal(qwen.output.choices[0].message.content, 'Fake reply to: q');
 });
 
+test('language models: browser access, the Gemini key header, Qwen streams on request, byte-cut lines', async () => {
+  const claude = { 'x-api-key': FAKE_CREDENTIALS.anthropic.apiKey, 'anthropic-version': '2023-06-01', origin: 'app://localhost' };
+  const body = { model: 'claude-3-haiku-latest', max_tokens: 1, messages: [{ role: 'user', content: 'test' }] };
+  const refused = await fetch(`${fakes.bases.anthropic}/v1/messages`, json(body, claude));
+  assert.equal(refused.status, 401);
+  assert.match((await refused.json()).error.message, /anthropic-dangerous-direct-browser-access/);
+  const allowed = await fetch(`${fakes.bases.anthropic}/v1/messages`, json(body, { ...claude, 'anthropic-dangerous-direct-browser-access': 'true' }));
+  assert.equal(allowed.status, 200);
+
+  assert.equal((await fetch(`${fakes.bases.gemini}/v1beta/models`, { headers: { 'x-goog-api-key': FAKE_CREDENTIALS.gemini.apiKey } })).status, 200);
+  assert.equal((await fetch(`${fakes.bases.gemini}/v1beta/models`, { headers: { 'x-goog-api-key': 'bad' } })).status, 400);
+
+  const qwenBody = { model: 'qwen-plus', input: { messages: [{ role: 'user', content: '你好' }] }, parameters: { incremental_output: true } };
+  const qwenUrl = `${fakes.bases.qwen}/api/v1/services/aigc/text-generation/generation`;
+  const plain = await fetch(qwenUrl, json(qwenBody, bearer(FAKE_CREDENTIALS.qwen.apiKey)));
+  assert.equal((await plain.json()).output.choices[0].message.content, 'Fake reply to: 你好');
+  fakes.behaviour('qwen', { splitLines: 'bytes' });
+  const sse = await fetch(qwenUrl, json(qwenBody, { ...bearer(FAKE_CREDENTIALS.qwen.apiKey), 'x-dashscope-sse': 'enable' }));
+  const raw = [];
+  for (const reader = sse.body.getReader(); ;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    raw.push(Buffer.from(value));
+  }
+  assert.ok(raw.some((piece) => { try { new TextDecoder('utf-8', { fatal: true }).decode(piece); return false; } catch { return true; } }),
+    'some piece ends inside a character');
+  assert.match(Buffer.concat(raw).toString('utf8'), /data:\{.*"content":"你好"/);
+});
+
 test('another process can script the fakes and read the recordings over HTTP', async () => {
   const control = (action, body) => fetch(`${fakes.origin}/__fakes/${action}`, json(body));
   await control('script', { service: 'jimeng', path: '/api/jimeng/generation/image', status: 429, body: { message: 'too many' } });
