@@ -105,6 +105,24 @@ describe('language-model settings page', () => {
     expect(button('测试连接').disabled).toBe(false);
   });
 
+  it('a test answer that arrives after an edit or another selection is not shown', async () => {
+    const pending: Array<(response: Response) => void> = [];
+    vi.stubGlobal('fetch', vi.fn(() => new Promise<Response>((resolve) => pending.push(resolve))));
+    useLlmConfigStore.getState().setProviderConfig('google', { apiKey: 'g-key' });
+    useLlmConfigStore.getState().setProviderConfig('aliyun', { apiKey: 'sk-q' });
+    render(<LlmConfigView />);
+    fireEvent.click(button('测试连接'));
+    type('API Key', 'g-key-2');
+    await act(async () => pending.shift()!(new Response('{}', { status: 200 })));
+    expect(screen.queryByTestId('llm-test-result')).toBeNull();
+    expect(screen.getByTestId('llm-status').textContent).toBe('未连接');
+
+    fireEvent.click(button('测试连接'));
+    fireEvent.click(card('aliyun'));
+    await act(async () => pending.shift()!(new Response('{}', { status: 200 })));
+    expect(screen.queryByTestId('llm-test-result')).toBeNull();
+  });
+
   it('activation selects the active provider; clearing it resets the fields and ends the activation', () => {
     useLlmConfigStore.getState().setProviderConfig('anthropic', { apiKey: 'sk-ant-key', model: 'claude-3-opus-latest', temperature: 1.5 });
     render(<LlmConfigView />);

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { isValidLlmConfig, useLlmConfigStore } from '../../generation/llm/llmConfigStore';
 import { LLM_PROVIDER_IDS, type LlmProviderId, type LlmTestResult } from '../../generation/llm/types';
 import { LlmConnectionPanel } from './LlmConnectionPanel';
@@ -19,6 +19,12 @@ export function LlmConfigView() {
   const firstConfigured = useFirstConfigured();
   const [selected, setSelected] = useState<LlmProviderId | null>(() => activeProvider ?? firstConfigured);
   const [result, setResult] = useState<LlmTestResult | null>(null);
+  // Counts selections and edits, so a test answer that arrives after either is not shown.
+  const shownFor = useRef(0);
+  const hideResult = () => {
+    shownFor.current += 1;
+    setResult(null);
+  };
 
   useEffect(() => {
     if (activeProvider) setSelected(activeProvider);
@@ -30,7 +36,14 @@ export function LlmConfigView() {
 
   const select = (id: LlmProviderId) => {
     setSelected(id);
-    setResult(null);
+    hideResult();
+  };
+
+  const runTest = async (provider: LlmProviderId) => {
+    hideResult();
+    const attempt = shownFor.current;
+    const answer = await useLlmConfigStore.getState().testConnection(provider);
+    if (shownFor.current === attempt) setResult(answer);
   };
 
   return (
@@ -47,8 +60,8 @@ export function LlmConfigView() {
 
       {selected && (
         <section className={`${panelClass} mb-6 space-y-5`} data-testid="llm-provider-form" data-provider={selected}>
-          <LlmProviderForm key={selected} provider={selected} onEdited={() => setResult(null)} />
-          <LlmConnectionPanel provider={selected} result={result} onResult={setResult} />
+          <LlmProviderForm key={selected} provider={selected} onEdited={hideResult} />
+          <LlmConnectionPanel provider={selected} result={result} onCleared={hideResult} onTest={() => void runTest(selected)} />
         </section>
       )}
 

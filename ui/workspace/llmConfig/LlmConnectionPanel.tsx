@@ -52,28 +52,24 @@ function TestResultBox({ result }: { result: LlmTestResult }) {
 const buttonClass = 'rounded-md px-4 py-2 text-sm font-medium disabled:cursor-not-allowed disabled:opacity-50';
 
 /** Status, last test result and the test, activate and clear buttons of the selected provider. */
-export function LlmConnectionPanel({ provider, result, onResult }: {
+export function LlmConnectionPanel({ provider, result, onCleared, onTest }: {
   provider: LlmProviderId;
   result: LlmTestResult | null;
-  onResult: (result: LlmTestResult | null) => void;
+  onCleared: () => void;
+  /** Runs the test and shows its result, unless the page moved on meanwhile. */
+  onTest: () => void;
 }) {
   const valid = useLlmConfigStore((s) => isValidLlmConfig(provider, s.providers[provider]));
   const testing = useLlmConfigStore((s) => s.connectionStatuses[provider]?.status === 'connecting');
-  const testConnection = useLlmConfigStore((s) => s.testConnection);
   const setActiveProvider = useLlmConfigStore((s) => s.setActiveProvider);
   const clearProviderConfig = useLlmConfigStore((s) => s.clearProviderConfig);
-
-  const test = async () => {
-    onResult(null);
-    onResult(await testConnection(provider));
-  };
 
   return (
     <div className="space-y-3">
       <StatusLine provider={provider} />
       {result && <TestResultBox result={result} />}
       <div className="flex flex-wrap gap-2">
-        <button type="button" className={`${buttonClass} bg-blue-600 text-white hover:bg-blue-500`} disabled={testing || !valid} onClick={() => void test()}>
+        <button type="button" className={`${buttonClass} bg-blue-600 text-white hover:bg-blue-500`} disabled={testing || !valid} onClick={onTest}>
           {testing ? (
             <>
               <span className="mr-1 inline-block animate-spin">⟳</span>
@@ -96,7 +92,7 @@ export function LlmConnectionPanel({ provider, result, onResult }: {
           className={`${buttonClass} border border-[var(--border,#38383A)] text-[var(--text-secondary,#E5E5E5)] hover:bg-white/10`}
           onClick={() => {
             clearProviderConfig(provider);
-            onResult(null);
+            onCleared();
           }}
         >
           {CLEAR}
