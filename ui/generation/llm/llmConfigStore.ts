@@ -1,7 +1,7 @@
 import { create } from 'zustand';
-import { logger } from '../../shell/logger';
-import { isQuotaExceeded } from '../../shell/safeStorage';
-import { showStorageFullNotice } from '../../shell/storageNotice';
+import { logger } from '../../base/logger';
+import { isQuotaExceeded } from '../../base/safeStorage';
+import { showStorageFullNotice } from '../../base/storageNotice';
 import { SecureStorage } from '../../storage/secureStorage';
 import { createLlmAdapter } from './createAdapter';
 import type { LlmAdapter } from './llmAdapter';
