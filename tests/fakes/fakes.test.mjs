@@ -327,3 +327,66 @@ test('another process can script the fakes and read the recordings over HTTP', a
   await control('reset', {});
   assert.deepEqual(await (await fetch(`${fakes.origin}/__fakes/requests`)).json(), []);
 });
+
+// The image and video services that take a bearer key: each answers a good request,
+// refuses a wrong key and a wrong body shape, and walks its tasks to a result URL.
+const bearerServices = [
+  { service: 'openai', base: 'openaiImages', submit: '/images/generations',
+    body: { model: 'dall-e-3', prompt: 'cat', n: 1, size: '1792x1024', quality: 'standard', response_format: 'url' },
+    bad: { size: '1920x1920' }, result: (a) => a.data[0].url },
+  { service: 'stability', base: 'stability', submit: '/generation/stable-diffusion-3/text-to-image',
+    body: { prompt: 'cat', aspect_ratio: '16:9', seed: 0, output_format: 'png', model: 'sd3', mode: 'text-to-image' },
+    bad: { aspect_ratio: '720p' }, result: (a) => a.artifacts[0].base64 && 'base64' },
+  { service: 'stability', base: 'stability', submit: '/image-to-video', body: { image: 'iVBOR', seed: 0, cfg_scale: 1.8, motion_bucket_id: 127 },
+    bad: { image: 'data:image/png;base64,iVBOR' }, read: (id) => `/image-to-video/result/${id}`, id: (a) => a.id, url: (r) => r.video },
+  { service: 'pika', base: 'pika', submit: '/generate',
+    body: { prompt: 'wave', aspect_ratio: '16:9', camera: { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' }, parameters: { guidance_scale: 12, motion: 1 } },
+    bad: { camera: undefined }, read: (id) => `/jobs/${id}`, id: (a) => a.id, url: (r) => r.video_url },
+  { service: 'luma', base: 'luma', submit: '/generations', body: { prompt: 'wave', aspect_ratio: '16:9', loop: false },
+    bad: { loop: 'no' }, read: (id) => `/generations/${id}`, id: (a) => a.id, url: (r) => r.video?.url },
+  { service: 'haiper', base: 'haiper', submit: '/video/generate', body: { prompt: 'wave', duration: 5 },
+    bad: { duration: '5' }, read: (id) => `/tasks/${id}`, id: (a) => a.id, url: (r) => r.status === 'completed' && r.outputs[0].media_url },
+  { service: 'firefly', base: 'firefly', submit: '/images/generate',
+    body: { prompt: 'cat', size: '1920x1920', content_class: 'photo', style: { preset: 'photo' } },
+    bad: { size: '16:9' }, read: (id) => `/tasks/${id}`, id: (a) => a.id, url: (r) => r.outputs?.[0].image.url },
+  { service: 'leonardo', base: 'leonardo', submit: '/generations',
+    body: { prompt: 'cat', modelId: 'm', width: 1920, height: 1920, num_images: 1, guidance_scale: 7, steps: 30, presetStyle: 'DYNAMIC', promptMagic: true },
+    bad: { width: '1920' }, read: (id) => `/generations/${id}`, id: (a) => a.sdGenerationJob.generationId,
+    url: (r) => r.generations_by_pk.generated_images[0]?.url },
+  { service: 'ideogram', base: 'ideogram', submit: '/generate',
+    body: { prompt: 'cat', aspect_ratio: '1:1', model: 'V_2', magic_prompt_option: 'AUTO', seed: -1, style_type: 'PHOTOGRAPHY' },
+    bad: { model: 'V_9' }, read: (id) => `/tasks/${id}`, id: (a) => a.id, url: (r) => r.images?.[0].url },
+  { service: 'recraft', base: 'recraft', submit: '/images/generations',
+    body: { prompt: 'cat', model: 'recraft-v3', style: 'realistic_image', size: '1024x1024', style_id: 'realistic_image', colors: [] },
+    bad: { size: '1920x1920' }, read: (id) => `/images/${id}`, id: (a) => a.id, url: (r) => r.data?.[0].url },
+];
+
+for (const row of bearerServices) {
+  test(`${row.service} ${row.submit}: bearer key, request shape, result`, async () => {
+    const key = FAKE_CREDENTIALS[row.service].apiKey;
+    const base = fakes.bases[row.base];
+    const post = (body, k = key) => fetch(`${base}${row.submit}`, json(body, bearer(k)));
+    assert.equal((await post(row.body, 'wrong')).status, 401);
+    assert.equal((await fetch(`${base}${row.submit}`, { method: 'POST', body: JSON.stringify(row.body) })).status, 401);
+    assert.equal((await post({ ...row.body, ...row.bad })).status, 400);
+    const good = await post(row.body);
+    assert.ok(good.ok, `status ${good.status}`);
+    const answer = await good.json();
+    if (!row.read) return assert.ok(row.result(answer));
+    const id = row.id(answer);
+    let url;
+    for (let reads = 0; reads < 5 && !url; reads += 1) {
+      url = row.url(await (await fetch(`${base}${row.read(id)}`, { headers: bearer(key) })).json());
+    }
+    assert.match(url, /\/media\/(image\.png|clip\.mp4)$/);
+  });
+}
+
+test('a bearer service task can be scripted to fail', async () => {
+  fakes.taskPlan('luma', ['dreaming', { status: 'failed', error: 'content policy' }], 'video');
+  const key = FAKE_CREDENTIALS.luma.apiKey;
+  const { id } = await (await fetch(`${fakes.bases.luma}/generations`, json({ prompt: 'x', aspect_ratio: '16:9', loop: false }, bearer(key)))).json();
+  const read = async () => (await fetch(`${fakes.bases.luma}/generations/${id}`, { headers: bearer(key) })).json();
+  assert.equal((await read()).state, 'dreaming');
+  assert.deepEqual(await read(), { id, state: 'failed', failure_reason: 'content policy' });
+});

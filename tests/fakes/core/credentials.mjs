@@ -11,6 +11,14 @@ export const FAKE_CREDENTIALS = Object.freeze({
   gemini: { apiKey: 'fake-gemini-key' },
   ernie: { accessKey: 'fake-ernie-ak', secretKey: 'fake-ernie-sk' },
   qwen: { apiKey: 'sk-fake-qwen-key' },
+  stability: { apiKey: 'sk-fake-stability-key' },
+  pika: { apiKey: 'pk-fake-pika-key' },
+  luma: { apiKey: 'luma-fake-key-0001' },
+  haiper: { apiKey: 'haiper-fake-key-0001' },
+  firefly: { apiKey: 'firefly-fake-token-0001' },
+  leonardo: { apiKey: 'leonardo-fake-key-0001' },
+  ideogram: { apiKey: 'ideogram-fake-key-0001' },
+  recraft: { apiKey: 'recraft-fake-key-0001' },
 });
 
 export function mergeCredentials(overrides = {}) {

@@ -1,5 +1,7 @@
-// OpenAI API (mounted at /openai): models list and chat completions, streamed as SSE.
+// OpenAI API (mounted at /openai): models list, chat completions (streamed as SSE) and
+// DALL-E 3 image generations. Video generations are not offered: they answer 404.
 import { bearerToken } from '../core/tasks.mjs';
+import { checkShape, is } from '../core/bearerService.mjs';
 import { pieces, replyText, streamLines } from '../core/stream.mjs';
 
 function authorize(ctx) {
@@ -40,6 +42,28 @@ async function chat(ctx) {
   });
 }
 
+const DALLE3_SIZES = ['1024x1024', '1792x1024', '1024x1792'];
+const invalid = (message) => ({ error: { message, type: 'invalid_request_error', param: null, code: null } });
+
+function images(ctx) {
+  if (!authorize(ctx)) return;
+  ctx.record.auth = 'bearer';
+  if (!(ctx.req.headers['content-type'] ?? '').startsWith('application/json') || !is.record(ctx.json)) {
+    return ctx.reply(400, invalid('We could not parse the JSON body of your request.'));
+  }
+  const body = ctx.json;
+  const ok = checkShape(ctx, body, {
+    model: is.equals('dall-e-3'),
+    prompt: is.nonEmptyText,
+    n: is.equals(1),
+    size: is.oneOf(...DALLE3_SIZES),
+    quality: is.oneOf('standard', 'hd'),
+    response_format: is.oneOf('url', 'b64_json'),
+  }, invalid);
+  if (!ok) return;
+  return ctx.reply(200, { created: Math.floor(Date.now() / 1000), data: [{ url: ctx.media('image.png'), revised_prompt: body.prompt }] });
+}
+
 export default {
   name: 'openai',
   mount: '/openai',
@@ -47,5 +71,6 @@ export default {
   routes: [
     { method: 'GET', path: '/v1/models', handler: models },
     { method: 'POST', path: '/v1/chat/completions', handler: chat },
+    { method: 'POST', path: '/v1/images/generations', handler: images },
   ],
 };

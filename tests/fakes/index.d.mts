@@ -1,0 +1,49 @@
+// Types of the fakes for the interface's TypeScript tests.
+export interface RecordedRequest {
+  service: string | null;
+  method: string;
+  path: string;
+  url: string;
+  query: Record<string, string>;
+  headers: Record<string, string | string[] | undefined>;
+  rawHeaders: string[];
+  body: string;
+  json: any;
+  status: number | string | null;
+  auth?: string;
+  authProblem?: string;
+  shapeProblems?: string[];
+}
+
+export interface ScriptEntry {
+  service?: string;
+  method?: string;
+  path?: string | RegExp;
+  pathIncludes?: string;
+  times?: number;
+  status?: number;
+  body?: unknown;
+  headers?: Record<string, string>;
+  delayMs?: number;
+  stall?: boolean;
+  drop?: boolean;
+}
+
+export type TaskStep = string | { status: string; progress?: number; error?: string };
+
+export interface Fakes {
+  port: number;
+  origin: string;
+  bases: Record<string, string>;
+  credentials: Record<string, Record<string, string>>;
+  script(entry: ScriptEntry): void;
+  taskPlan(service: string, plan: TaskStep[], kind?: string): void;
+  behaviour(service: string, behaviour: Record<string, unknown>): void;
+  requests(filter?: { service?: string; method?: string; path?: string | RegExp }): RecordedRequest[];
+  reset(): void;
+  close(): Promise<void>;
+}
+
+export const FAKE_CREDENTIALS: Readonly<Record<string, Readonly<Record<string, string>>>>;
+export function klingToken(accessKey: string, secretKey: string, nowSeconds?: number): string;
+export function startFakes(options?: { port?: number; credentials?: Record<string, Record<string, string>> }): Promise<Fakes>;
