@@ -1,0 +1,232 @@
+// @vitest-environment node
+// The clients' refusals, fallbacks, status reads and followed tasks, against the fakes.
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../../shell/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+
+import { type Fakes, startFakes } from '../../../tests/fakes/index.mjs';
+import { generationClock } from '../generationClock';
+import { JIMENG_CONFIG_REQUIRED, JIMENG_MISSING_KEYS, JimengAdapter } from './jimeng/jimengAdapter';
+import { KLING_MISSING_KEYS, KlingAdapter } from './kling/klingAdapter';
+import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
+import { LumaAIAdapter } from './luma/lumaAIAdapter';
+import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
+import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
+import { toDalleSize } from './openai/dalleSizes';
+import { PikaLabsAdapter } from './pika/pikaLabsAdapter';
+import { IdeogramAdapter } from './ideogram/ideogramAdapter';
+import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
+import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
+import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
+import { INSECURE_BASE_ERROR } from './serviceBase';
+import { StabilityAIAdapter } from './stability/stabilityAIAdapter';
+import { toStabilityAspectRatio } from './stability/stabilityAspectRatio';
+
+let fakes: Fakes;
+beforeAll(async () => {
+  fakes = await startFakes();
+});
+afterAll(() => fakes.close());
+beforeEach(() => {
+  fakes.reset();
+  for (const channel of ['log', 'info', 'warn', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
+});
+
+const key = (service: string) => fakes.credentials[service].apiKey;
+const jimeng = () => new JimengAdapter({ ak: fakes.credentials.jimeng.ak, sk: fakes.credentials.jimeng.sk }, fakes.bases.jimeng);
+
+describe('Jimeng', () => {
+  it.each([
+    [429, { message: 'too many requests' }, '请求频率限制: too many requests'],
+    [401, { error: 'bad pair' }, '认证失败: bad pair'],
+    [503, 'upstream down', '服务器错误: upstream down'],
+    [400, '', 'API Error: 400'],
+    [404, { other: 1 }, 'API Error: 404'],
+  ])('a %i answer fails with its text', async (status, body, text) => {
+    fakes.script({ service: 'jimeng', method: 'POST', status, body });
+    expect(await jimeng().generateImage({ prompt: 'cat' })).toEqual({ taskId: '', status: 'failed', error: text });
+    expect(fakes.requests({ service: 'jimeng', method: 'POST' })).toHaveLength(1);
+  });
+
+  it('needs its pair record; an incomplete pair or a plain-HTTP address sends nothing', async () => {
+    expect(() => new JimengAdapter(null)).toThrow(JIMENG_CONFIG_REQUIRED);
+    expect(await new JimengAdapter({ ak: 'a' }, fakes.bases.jimeng).generateImage({ prompt: 'x' })).toMatchObject({ error: JIMENG_MISSING_KEYS });
+    const remote = new JimengAdapter({ ak: 'a', sk: 'b' }, 'http://jimeng.example.com');
+    expect(await remote.generateVideo({ prompt: 'x' })).toMatchObject({ status: 'failed', error: INSECURE_BASE_ERROR });
+    expect(fakes.requests({ service: 'jimeng' })).toHaveLength(0);
+  });
+
+  it('a pending video is followed through its status reads to the result', async () => {
+    const client = jimeng();
+    const pending = await client.generateVideo({ prompt: 'wave' });
+    const progress: number[] = [];
+    const done = await client.pollTaskStatus(pending.taskId, (p) => progress.push(p), 10, 1);
+    expect(done).toMatchObject({ taskId: pending.taskId, status: 'completed', resultUrl: expect.stringMatching(/\/media\/clip\.mp4$/) });
+    expect(progress).toEqual([0, 50, 100]);
+  });
+
+  it('a failed task ends the follow with the service reason', async () => {
+    fakes.taskPlan('jimeng', ['running', { status: 'failed', error: '内容违规' }], 'task');
+    const client = jimeng();
+    const pending = await client.generateImage({ prompt: 'cat' });
+    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toEqual({ taskId: pending.taskId, status: 'failed', error: '内容违规' });
+  });
+});
+
+describe('Kling', () => {
+  it('answers pending with the task id; its status read names no result', async () => {
+    const client = new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: fakes.credentials.kling.secretKey }, fakes.bases.kling);
+    const pending = await client.generateImage({ prompt: 'cat' });
+    expect(pending).toEqual({ taskId: expect.stringMatching(/^kling-/), status: 'pending' });
+    expect('pollTaskStatus' in client).toBe(false);
+    const read = await client.getTaskStatus({ taskId: pending.taskId });
+    expect(read).toMatchObject({ status: 'pending', progress: 0, message: '任务等待中...' });
+    expect(read.output).toBeUndefined();
+  });
+
+  it('without both keys nothing is sent', async () => {
+    const client = new KlingAdapter({ access_key: 'a', secret_key: '' }, fakes.bases.kling);
+    expect(await client.generateVideo({ prompt: 'x' })).toEqual({ taskId: '', status: 'failed', error: KLING_MISSING_KEYS });
+    expect(fakes.requests({ service: 'kling' })).toHaveLength(0);
+  });
+
+  it('a wrong secret is refused by the service with its text', async () => {
+    const client = new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: 'wrong' }, fakes.bases.kling);
+    const result = await client.generateImage({ prompt: 'x' });
+    expect(result.status).toBe('failed');
+    expect(result.error).toMatch(/^API Error: 401 - .*Auth failed: bad signature/);
+  });
+});
+
+describe('answers at once', () => {
+  it('MiniMax: base64 images become JPEG data URLs; other providers\' model ids ask for image-01-preview', async () => {
+    fakes.behaviour('minimax', { imageFormat: 'base64' });
+    const client = new MinimaxVideoAdapter(key('minimax'), fakes.bases.minimax);
+    const result = await client.generateImage({ prompt: 'cat', modelId: 'doubao-seedream-5-0' });
+    expect(result.status).toBe('completed');
+    expect(result.resultUrl).toMatch(/^data:image\/jpeg;base64,iVBOR/);
+    expect(fakes.requests({ service: 'minimax', method: 'POST' })[0].json.model).toBe('image-01-preview');
+  });
+
+  it('MiniMax: a refusal answered with HTTP 200 fails with the service text', async () => {
+    const client = new MinimaxVideoAdapter('wrong-key', fakes.bases.minimax);
+    const image = await client.generateImage({ prompt: 'cat' });
+    expect(image).toMatchObject({ status: 'failed', error: expect.stringMatching(/^login fail/) });
+    expect(await client.generateVideo({ prompt: 'wave' })).toMatchObject({ status: 'failed', error: expect.stringMatching(/^login fail/) });
+  });
+
+  it('MiniMax: a video task is pending and its status read gives no result', async () => {
+    const client = new MinimaxVideoAdapter(key('minimax'), fakes.bases.minimax);
+    const pending = await client.generateVideo({ prompt: 'wave' });
+    expect(pending.status).toBe('pending');
+    expect(await client.checkStatus(pending.taskId)).toEqual({ status: 'pending', progress: 0 });
+    expect(await client.checkStatus(pending.taskId)).toEqual({ status: 'processing', progress: 50 });
+    expect(await client.checkStatus(pending.taskId)).toEqual({ status: 'completed', progress: 100, resultUrl: undefined });
+  });
+
+  it('OpenAI: an image completes at once; the video road always refuses', async () => {
+    const client = new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages);
+    const image = await client.generateImage({ prompt: 'cat' });
+    expect(image).toMatchObject({ status: 'completed', taskId: expect.stringMatching(/^dalle-\d+$/), resultUrl: expect.stringMatching(/image\.png$/) });
+    fakes.script({ service: 'openai', method: 'POST', status: 403, body: { error: { message: 'organization must be verified' } } });
+    expect(await client.generateVideo({ prompt: 'wave' })).toEqual({ taskId: '', status: 'failed', error: 'Sora API is not yet publicly available' });
+    fakes.script({ service: 'openai', method: 'POST', status: 200, body: { data: [] } });
+    expect(await client.generateImage({ prompt: 'cat' })).toMatchObject({ status: 'failed', error: 'No image generated' });
+  });
+
+  it('Stability AI: a video without a start image first makes one and sends its base64 text', async () => {
+    const client = new StabilityAIAdapter(key('stability'), fakes.bases.stability);
+    const pending = await client.generateVideo({ prompt: 'wave', resolution: '720p' });
+    const [image, video] = fakes.requests({ service: 'stability', method: 'POST' });
+    expect(image.json.aspect_ratio).toBe('16:9');
+    expect(video.json.image).toMatch(/^iVBOR/);
+    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'completed', resultUrl: expect.stringMatching(/clip\.mp4$/) });
+  });
+
+  it('Stability AI: a failed start image ends the video at once', async () => {
+    fakes.script({ service: 'stability', method: 'POST', status: 200, body: { artifacts: [] } });
+    const client = new StabilityAIAdapter(key('stability'), fakes.bases.stability);
+    expect(await client.generateVideo({ prompt: 'wave' })).toMatchObject({ status: 'failed', error: 'Failed to generate initial image for video' });
+  });
+});
+
+describe('followed tasks', () => {
+  it('Leonardo: a video without a start image moves the first image generation', async () => {
+    const client = new LeonardoAIAdapter(key('leonardo'), fakes.bases.leonardo);
+    const pending = await client.generateVideo({ prompt: 'wave' });
+    const [image, motion] = fakes.requests({ service: 'leonardo', method: 'POST' });
+    expect(motion.path).toBe('/api/rest/v1/motion-svd');
+    expect(motion.json).toEqual({ imageId: expect.stringMatching(/^leo-/), motionStrength: 0.5, isVariation: false });
+    expect(image.json).toMatchObject({ prompt: 'wave', width: 1920, height: 1920 });
+    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'completed', resultUrl: expect.stringMatching(/clip\.mp4$/) });
+    expect(await client.getTaskStatus({ taskId: 'nope' })).toMatchObject({ status: 'failed', error: 'Generation not found' });
+  });
+
+  it.each([
+    ['Pika', () => new PikaLabsAdapter(key('pika'), fakes.bases.pika), 'generateVideo', /clip\.mp4$/],
+    ['Luma', () => new LumaAIAdapter(key('luma'), fakes.bases.luma), 'generateVideo', /clip\.mp4$/],
+    ['Firefly', () => new AdobeFireflyAdapter(key('firefly'), fakes.bases.firefly), 'generateImage', /image\.png$/],
+    ['Ideogram', () => new IdeogramAdapter(key('ideogram'), fakes.bases.ideogram), 'generateImage', /image\.png$/],
+    ['Recraft', () => new RecraftAIAdapter(key('recraft'), fakes.bases.recraft), 'generateImage', /image\.png$/],
+  ] as const)('%s: pending, then completed through its status read', async (_name, make, op, url) => {
+    const client: any = make();
+    const pending = await client[op]({ prompt: 'p', aspectRatio: '16:9' });
+    expect(pending.status).toBe('pending');
+    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toEqual({ taskId: pending.taskId, status: 'completed', resultUrl: expect.stringMatching(url) });
+  });
+
+  it('a failed read is tried again; three in a row end the follow with the read failure', async () => {
+    // Each read is itself sent up to four times on the direct road; the waits between are skipped.
+    vi.spyOn(generationClock, 'sleep').mockResolvedValue();
+    const client = new PikaLabsAdapter(key('pika'), fakes.bases.pika);
+    const pending = await client.generateVideo({ prompt: 'p' });
+    fakes.script({ service: 'pika', method: 'GET', status: 500, body: { error: 'blip' }, times: 8 });
+    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'completed' });
+    const again = await client.generateVideo({ prompt: 'p' });
+    fakes.script({ service: 'pika', method: 'GET', status: 500, body: { error: 'down' }, times: 12 });
+    const ended = await client.pollTaskStatus(again.taskId, undefined, 10, 1);
+    expect(ended).toEqual({ taskId: again.taskId, status: 'failed', error: 'API Error: 500 - {"error":"down"}' });
+  });
+
+  it('Luma: a failed task ends with its failure reason; "dreaming" reads as processing', async () => {
+    fakes.taskPlan('luma', ['dreaming', { status: 'failed', error: 'prompt rejected' }], 'video');
+    const client = new LumaAIAdapter(key('luma'), fakes.bases.luma);
+    const pending = await client.generateVideo({ prompt: 'p' });
+    expect(await client.getTaskStatus({ taskId: pending.taskId })).toMatchObject({ status: 'processing', message: '生成中...', progress: 50 });
+    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'failed', error: 'prompt rejected' });
+  });
+
+  it('Haiper answers pending and is not followed', async () => {
+    const client = new HaiperAIAdapter(key('haiper'), fakes.bases.haiper);
+    expect(await client.generateVideo({ prompt: 'p' })).toMatchObject({ status: 'pending' });
+    expect('pollTaskStatus' in client).toBe(false);
+  });
+});
+
+describe('fixed refusals and tables', () => {
+  it.each([
+    [() => new PikaLabsAdapter('k').generateImage({}), 'Pika Labs does not support image generation'],
+    [() => new LumaAIAdapter('k').generateImage({}), 'Luma AI不支持图片生成'],
+    [() => new IdeogramAdapter('k').generateVideo({}), 'Ideogram不支持视频生成'],
+    [() => new RecraftAIAdapter('k').generateVideo({}), 'Recraft.AI does not support video generation'],
+  ])('%#: %s', async (call, text) => {
+    expect(await call()).toEqual({ taskId: '', status: 'failed', error: text });
+  });
+
+  it('ratio tables', () => {
+    expect(['1:1', '3:4', '4:3', '16:9', '9:16', '21:9', undefined].map((r) => toDalleSize(r))).toEqual([
+      '1024x1024', '768x1024', '1024x768', '1792x1024', '1024x1792', '1024x1024', '1024x1024',
+    ]);
+    expect(['16:9', '4:5', '480p', '720p', '1080p', '21:9', undefined].map((r) => toStabilityAspectRatio(r))).toEqual([
+      '16:9', '4:5', '1:1', '16:9', '16:9', '1:1', '1:1',
+    ]);
+  });
+
+  it('status words and texts', () => {
+    const firefly = new AdobeFireflyAdapter('k');
+    const leonardo = new LeonardoAIAdapter('k');
+    expect(['RUNNING', 'succeeded', 'queued', 'failed'].map((w) => firefly.mapStatus(w))).toEqual(['processing', 'completed', 'pending', 'failed']);
+    expect(['COMPLETE', 'complete', 'running', 'weird'].map((w) => leonardo.getStatusMessage(w))).toEqual(['生成完成', '生成完成', '运行中...', '状态: weird']);
+    expect(leonardo.mapStatus('COMPLETE')).toBe('completed');
+  });
+});

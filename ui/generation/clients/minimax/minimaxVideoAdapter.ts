@@ -1,0 +1,139 @@
+import { Logger } from '../../../shell/logger';
+import { bodyText, mergeHeaders, type RequestOptions } from '../../baseGenerator';
+import type { GenerationParams, GenerationResult } from '../../generationTypes';
+import { errorMessage } from '../../generationTypes';
+import { checkServiceBase, trimBase } from '../serviceBase';
+import { type CheckedStatus, checkedStatus, failedCheck, firstTextOf, idOf, textOf } from '../serviceStatus';
+import { timedFetch } from '../timedFetch';
+
+/** The image and video API; speech lives on another host. */
+export const MINIMAX_API_BASE = 'https://api.minimax.chat';
+export const IMAGE_GENERATION_FAILED = 'Image generation failed';
+export const VIDEO_GENERATION_FAILED = 'Video generation failed';
+export const GENERATION_FAILED = 'Generation failed';
+const LOG = '[MinimaxVideoAdapter]';
+
+/** The image model for a node's model id: the registry's fallback may hand over another provider's id. */
+export function minimaxImageModel(modelId?: string): string {
+  return !modelId || modelId === 'minimax-image-01' || modelId === 'image-01' ? 'image-01' : 'image-01-preview';
+}
+
+export function minimaxVideoModel(modelId?: string): string {
+  return modelId === 'video-01-higher' ? 'video-01-higher' : 'video-01';
+}
+
+/**
+ * The service answers refusals (a wrong key, bad parameters) with HTTP 200 and a
+ * non-zero `base_resp.status_code`; that is a failure with the service's own text.
+ */
+function refusalOf(answer: any): string | undefined {
+  const code = answer?.base_resp?.status_code;
+  if (code === undefined || code === null || code === 0) return undefined;
+  return textOf(answer?.base_resp?.status_msg) ?? `API Error: ${code}`;
+}
+
+/** MiniMax images and videos, sent straight from the page with the bearer key. */
+export class MinimaxVideoAdapter {
+  readonly baseUrl: string;
+  readonly #apiKey: string;
+
+  constructor(apiKey: string, baseUrl?: string) {
+    this.#apiKey = apiKey || '';
+    this.baseUrl = trimBase(baseUrl || MINIMAX_API_BASE);
+  }
+
+  getProviderName(): string {
+    return 'minimax';
+  }
+
+  isAvailable(): boolean {
+    return this.#apiKey.trim() !== '';
+  }
+
+  /** One attempt, no host road; the key travels only in the Authorization header. */
+  async request<T = any>(path: string, options: RequestOptions = {}): Promise<T> {
+    const url = this.baseUrl + path;
+    const method = options.method || 'GET';
+    try {
+      checkServiceBase(this.baseUrl);
+      const { method: _method, body, headers, ...fields } = options;
+      const init: RequestInit = {
+        ...(fields as RequestInit),
+        method,
+        headers: mergeHeaders({ Authorization: `Bearer ${this.#apiKey}`, 'Content-Type': 'application/json' }, headers),
+      };
+      const sent = bodyText(body);
+      if (sent !== undefined) init.body = sent;
+      Logger.info(`${LOG} 请求: ${method} ${url}`);
+      if (sent !== undefined) Logger.info(`${LOG} 请求体:`, sent);
+      return (await timedFetch(url, init, async (response) => {
+        Logger.info(`${LOG} 响应状态: ${response.status}`);
+        const text = await response.text();
+        if (response.status < 200 || response.status > 299) throw new Error(`API Error: ${response.status} - ${text}`);
+        return JSON.parse(text);
+      })) as T;
+    } catch (error) {
+      Logger.error(`${LOG} 请求失败: ${errorMessage(error)}`);
+      throw error;
+    }
+  }
+
+  async generateImage(params: GenerationParams): Promise<GenerationResult> {
+    const mode = params.generationMode || 'text_to_image';
+    try {
+      Logger.info(`${LOG} 图片生成`, { prompt: params.prompt, mode });
+      const body: Record<string, unknown> = { model: minimaxImageModel(params.modelId), prompt: params.prompt };
+      if (params.negativePrompt) body.negative_prompt = params.negativePrompt;
+      body.aspect_ratio = params.aspectRatio || '1:1';
+      body.response_format = 'url';
+      if (mode === 'image_to_image' && params.referenceImage) body.image_url = params.referenceImage;
+      if (mode === 'reference' && params.referenceImage) body.subject_reference = [{ type: 'image', image_file: params.referenceImage }];
+      const answer: any = await this.request('/v1/image_generation', { method: 'POST', body });
+      const refusal = refusalOf(answer);
+      if (refusal) return { taskId: '', status: 'failed', error: refusal };
+      const taskId = idOf(answer?.id);
+      const urls = answer?.data?.image_urls;
+      const base64 = answer?.data?.image_base64;
+      const url = firstTextOf(Array.isArray(urls) ? urls[0] : undefined);
+      if (url) return { taskId, status: 'completed', resultUrl: url };
+      const encoded = firstTextOf(Array.isArray(base64) ? base64[0] : undefined);
+      if (encoded) return { taskId, status: 'completed', resultUrl: `data:image/jpeg;base64,${encoded}` };
+      return { taskId, status: 'pending' };
+    } catch (error) {
+      Logger.error(`${LOG} 图片生成失败: ${errorMessage(error)}`);
+      return { taskId: '', status: 'failed', error: errorMessage(error) || IMAGE_GENERATION_FAILED };
+    }
+  }
+
+  async generateVideo(params: GenerationParams): Promise<GenerationResult> {
+    try {
+      Logger.info(`${LOG} 视频生成`, { prompt: params.prompt, mode: params.generationMode || 'text_to_video' });
+      const body: Record<string, unknown> = { model: minimaxVideoModel(params.modelId), prompt: params.prompt };
+      if (params.negativePrompt) body.negative_prompt = params.negativePrompt;
+      if (params.referenceImage) body.image_url = params.referenceImage;
+      body.aspect_ratio = params.resolution || '16:9';
+      body.duration = params.duration ?? 6;
+      body.fps = 24;
+      const answer: any = await this.request('/v1/video/generations', { method: 'POST', body });
+      const refusal = refusalOf(answer);
+      if (refusal) return { taskId: '', status: 'failed', error: refusal };
+      const taskId = idOf(answer?.id);
+      Logger.info(`${LOG} 视频生成任务已创建: ${taskId}`);
+      return { taskId, status: 'pending' };
+    } catch (error) {
+      Logger.error(`${LOG} 视频生成失败: ${errorMessage(error)}`);
+      return { taskId: '', status: 'failed', error: errorMessage(error) || VIDEO_GENERATION_FAILED };
+    }
+  }
+
+  /** The task's state; this service's answer is not read for a result address. */
+  async checkStatus(taskId: string): Promise<CheckedStatus> {
+    try {
+      const answer: any = await this.request(`/v1/tasks/${taskId}`);
+      const checked = checkedStatus(answer, undefined);
+      return checked.status === 'failed' ? { ...checked, error: GENERATION_FAILED } : checked;
+    } catch (error) {
+      return failedCheck(error);
+    }
+  }
+}

@@ -1,0 +1,157 @@
+// @vitest-environment node
+// Every client against its recording fake: path, method, credential form, body fields,
+// size and ratio mapping, and the answer the run receives.
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../../shell/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+
+import { type Fakes, type RecordedRequest, klingToken, startFakes } from '../../../tests/fakes/index.mjs';
+import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
+import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
+import { IdeogramAdapter } from './ideogram/ideogramAdapter';
+import { JimengAdapter } from './jimeng/jimengAdapter';
+import { KlingAdapter } from './kling/klingAdapter';
+import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
+import { LumaAIAdapter } from './luma/lumaAIAdapter';
+import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
+import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
+import { PikaLabsAdapter } from './pika/pikaLabsAdapter';
+import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
+import { StabilityAIAdapter } from './stability/stabilityAIAdapter';
+
+let fakes: Fakes;
+let lines: string[];
+
+beforeAll(async () => {
+  fakes = await startFakes();
+});
+afterAll(() => fakes.close());
+beforeEach(() => {
+  fakes.reset();
+  lines = [];
+  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
+    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => {
+      lines.push(args.map((arg) => (typeof arg === 'string' ? arg : JSON.stringify(arg))).join(' '));
+    });
+  }
+});
+
+const key = (service: string) => fakes.credentials[service].apiKey;
+const bearer = (service: string) => `Bearer ${key(service)}`;
+const posted = (service: string): RecordedRequest => {
+  const found = fakes.requests({ service, method: 'POST' });
+  expect(found).toHaveLength(1);
+  return found[0];
+};
+
+const clients: Record<string, () => any> = {
+  kling: () => new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: fakes.credentials.kling.secretKey }, fakes.bases.kling),
+  jimeng: () => new JimengAdapter({ ak: fakes.credentials.jimeng.ak, sk: fakes.credentials.jimeng.sk }, fakes.bases.jimeng),
+  openai: () => new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages),
+  stability: () => new StabilityAIAdapter(key('stability'), fakes.bases.stability),
+  pika: () => new PikaLabsAdapter(key('pika'), fakes.bases.pika),
+  luma: () => new LumaAIAdapter(key('luma'), fakes.bases.luma),
+  haiper: () => new HaiperAIAdapter(key('haiper'), fakes.bases.haiper),
+  minimax: () => new MinimaxVideoAdapter(key('minimax'), fakes.bases.minimax),
+  firefly: () => new AdobeFireflyAdapter(key('firefly'), fakes.bases.firefly),
+  leonardo: () => new LeonardoAIAdapter(key('leonardo'), fakes.bases.leonardo),
+  ideogram: () => new IdeogramAdapter(key('ideogram'), fakes.bases.ideogram),
+  recraft: () => new RecraftAIAdapter(key('recraft'), fakes.bases.recraft),
+};
+
+interface ShapeRow {
+  service: string;
+  op: 'generateImage' | 'generateVideo';
+  params: Record<string, unknown>;
+  path: string;
+  auth: (service: string) => string | RegExp;
+  body: Record<string, unknown>;
+  answer: Record<string, unknown> | RegExp;
+}
+
+const bearerAuth = (service: string) => bearer(service);
+
+const rows: ShapeRow[] = [
+  { service: 'kling', op: 'generateImage', params: { prompt: 'cat' }, path: '/v1/generations/image',
+    auth: () => /^Bearer eyJ[\w-]+\.[\w-]+\.[\w-]+$/, body: { prompt: 'cat', aspect_ratio: '1:1' }, answer: { status: 'pending' } },
+  { service: 'kling', op: 'generateVideo', params: { prompt: 'wave', aspectRatio: '9:16' }, path: '/v1/video/generation',
+    auth: () => /^Bearer eyJ/, body: { prompt: 'wave', duration: 5, aspect_ratio: '9:16' }, answer: { status: 'pending' } },
+  { service: 'jimeng', op: 'generateImage', params: { prompt: 'cat', negativePrompt: 'blur', aspectRatio: '3:4', seed: 7 },
+    path: '/api/jimeng/generation/image', auth: () => `${fakes.credentials.jimeng.ak}:${fakes.credentials.jimeng.sk}`,
+    body: { prompt: 'cat', negative_prompt: 'blur', image_size: '1440x1920', seed: 7 }, answer: { status: 'pending' } },
+  { service: 'jimeng', op: 'generateVideo',
+    params: { prompt: 'wave', generationMode: 'first_last_frame', startImage: 's.png', endImage: 'e.png', resolution: '21:9', seed: -1 },
+    path: '/api/jimeng/generation/video', auth: () => `${fakes.credentials.jimeng.ak}:${fakes.credentials.jimeng.sk}`,
+    body: { prompt: 'wave', duration: 5, resolution: '1080p', first_frame: 's.png', last_frame: 'e.png' }, answer: { status: 'pending' } },
+  { service: 'openai', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '16:9', quality: 'hd' }, path: '/v1/images/generations',
+    auth: bearerAuth, body: { model: 'dall-e-3', prompt: 'cat', n: 1, size: '1792x1024', quality: 'standard', response_format: 'url' },
+    answer: { status: 'completed' } },
+  { service: 'stability', op: 'generateImage', params: { prompt: 'cat', negativePrompt: 'x', aspectRatio: '9:16' },
+    path: '/v1/generation/stable-diffusion-3/text-to-image', auth: bearerAuth,
+    body: { prompt: 'cat', negative_prompt: 'x', aspect_ratio: '9:16', seed: 0, output_format: 'png', model: 'sd3', mode: 'text-to-image' },
+    answer: /^data:image\/png;base64,iVBOR/ },
+  { service: 'stability', op: 'generateVideo', params: { referenceImage: 'https://img/start.png' }, path: '/v1/image-to-video', auth: bearerAuth,
+    body: { image: 'https://img/start.png', seed: 0, cfg_scale: 1.8, motion_bucket_id: 127 }, answer: { status: 'pending' } },
+  { service: 'pika', op: 'generateVideo', params: { prompt: 'wave', resolution: '16:9', duration: 4, startImage: 's.png' }, path: '/generate', auth: bearerAuth,
+    body: { prompt: 'wave', start_image: 's.png', aspect_ratio: '16:9', duration: 4, camera: { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' },
+      parameters: { guidance_scale: 12, motion: 1 } }, answer: { status: 'pending' } },
+  { service: 'luma', op: 'generateVideo', params: { prompt: 'wave', startImage: 's.png' }, path: '/dream-machine/v1/generations', auth: bearerAuth,
+    body: { prompt: 'wave', startImage: 's.png', aspect_ratio: '16:9', loop: false }, answer: { status: 'pending' } },
+  { service: 'haiper', op: 'generateImage', params: {}, path: '/v2/image/generate', auth: bearerAuth, body: { prompt: '', aspect_ratio: '1:1' },
+    answer: { status: 'pending' } },
+  { service: 'haiper', op: 'generateVideo', params: { prompt: 'wave', duration: 8 }, path: '/v2/video/generate', auth: bearerAuth,
+    body: { prompt: 'wave', duration: 8 }, answer: { status: 'pending' } },
+  { service: 'minimax', op: 'generateImage', params: { prompt: 'cat', modelId: 'minimax-image-01', generationMode: 'reference', referenceImage: 'r.png' },
+    path: '/v1/image_generation', auth: bearerAuth,
+    body: { model: 'image-01', prompt: 'cat', aspect_ratio: '1:1', response_format: 'url', subject_reference: [{ type: 'image', image_file: 'r.png' }] },
+    answer: { status: 'completed' } },
+  { service: 'minimax', op: 'generateVideo', params: { prompt: 'wave', modelId: 'video-01-higher', resolution: '9:16', negativePrompt: 'n' },
+    path: '/v1/video/generations', auth: bearerAuth,
+    body: { model: 'video-01-higher', prompt: 'wave', negative_prompt: 'n', aspect_ratio: '9:16', duration: 6, fps: 24 }, answer: { status: 'pending' } },
+  { service: 'firefly', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '4:3', generationMode: 'image_to_image', referenceImages: ['a.png'] },
+    path: '/v2/images/generate', auth: bearerAuth,
+    body: { prompt: 'cat', size: '1920x1440', content_class: 'photo', style: { preset: 'photo' }, initialImage: 'a.png', imageStrength: 0.3 },
+    answer: { status: 'pending' } },
+  { service: 'firefly', op: 'generateVideo', params: { prompt: 'wave', startImage: 's.png', duration: 5, aspectRatio: '16:9' }, path: '/v2/videos/generate',
+    auth: bearerAuth, body: { prompt: 'wave', referenceImage: 's.png', duration: 5, aspectRatio: '16:9', style: { strength: 0.5, reference: 'cinematic' } },
+    answer: { status: 'pending' } },
+  { service: 'leonardo', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '16:9' }, path: '/api/rest/v1/generations', auth: bearerAuth,
+    body: { prompt: 'cat', modelId: '6bef9f1b-29cb-40c7-b9df-32b51c1f67d3', width: 1920, height: 1080, num_images: 1, guidance_scale: 7, steps: 30,
+      presetStyle: 'DYNAMIC', promptMagic: true }, answer: { status: 'pending' } },
+  { service: 'ideogram', op: 'generateImage', params: { prompt: 'cat', generationMode: 'reference', referenceImage: 'r.png' }, path: '/generate',
+    auth: bearerAuth, body: { prompt: 'cat', aspect_ratio: '1:1', model: 'V_2', magic_prompt_option: 'AUTO', seed: -1, style_type: 'PHOTOGRAPHY', image: 'r.png' },
+    answer: { status: 'pending' } },
+  { service: 'recraft', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '9:16' }, path: '/v1/images/generations', auth: bearerAuth,
+    body: { prompt: 'cat', model: 'recraft-v3', style: 'realistic_image', size: '1024x1792', style_id: 'realistic_image', colors: [] },
+    answer: { status: 'pending' } },
+];
+
+describe('request shapes against the fakes', () => {
+  it.each(rows.map((row) => [`${row.service} ${row.op} ${JSON.stringify(row.params)}`, row] as const))('%s', async (_name, row) => {
+    const result = await clients[row.service]()[row.op](row.params);
+    const request = posted(row.service);
+    expect(request.path).toBe(row.path);
+    expect(request.headers['content-type']).toBe('application/json');
+    const auth = row.auth(row.service);
+    if (auth instanceof RegExp) expect(request.headers.authorization).toMatch(auth);
+    else expect(request.headers.authorization).toBe(auth);
+    expect(request.json).toEqual(row.body);
+    expect(request.status).toBeLessThan(300);
+    if (row.answer instanceof RegExp) expect(result.resultUrl).toMatch(row.answer);
+    else expect(result).toMatchObject(row.answer);
+    if (result.status === 'pending') expect(result.taskId).not.toBe('');
+    for (const secret of [key('openai'), fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk, key(row.service) ?? 'none']) {
+      expect(lines.join('\n')).not.toContain(secret);
+    }
+  });
+
+  it('the Kling token is the HS256 token the service takes, issued by the access key', async () => {
+    const { accessKey, secretKey } = fakes.credentials.kling;
+    await clients.kling().generateImage({ prompt: 'cat' });
+    const sent = String(posted('kling').headers.authorization).slice('Bearer '.length);
+    const [, payload] = sent.split('.');
+    const claims = JSON.parse(Buffer.from(payload, 'base64url').toString('utf8'));
+    expect(claims.iss).toBe(accessKey);
+    expect(sent).toBe(klingToken(accessKey, secretKey, claims.nbf + 5));
+  });
+});
