@@ -2,10 +2,10 @@
 // The clients' refusals, fallbacks, status reads and followed tasks, against the fakes.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../../shell/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
 import { type Fakes, startFakes } from '../../../tests/fakes/index.mjs';
-import { generationClock } from '../generationClock';
+import { generationClock } from './generationClock';
 import { JIMENG_CONFIG_REQUIRED, JIMENG_MISSING_KEYS, JimengAdapter } from './jimeng/jimengAdapter';
 import { KLING_MISSING_KEYS, KlingAdapter } from './kling/klingAdapter';
 import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';

@@ -3,7 +3,7 @@
 // size and ratio mapping, and the answer the run receives.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../../shell/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
 import { type Fakes, type RecordedRequest, klingToken, startFakes } from '../../../tests/fakes/index.mjs';
 import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';

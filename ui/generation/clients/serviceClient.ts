@@ -1,7 +1,7 @@
-import { BaseGenerator, DEFAULT_RETRIES, DEFAULT_TIMEOUT_MS, type RequestOptions } from '../baseGenerator';
-import type { GenerationParams, GenerationResult, ProgressCallback, TaskStatusInfo } from '../generationTypes';
-import { errorMessage } from '../generationTypes';
-import { DEFAULT_POLL_ATTEMPTS, DEFAULT_POLL_INTERVAL_MS, pollTask } from '../taskPolling';
+import { BaseGenerator, DEFAULT_RETRIES, DEFAULT_TIMEOUT_MS, type RequestOptions } from './baseGenerator';
+import type { GenerationParams, GenerationResult, ProgressCallback, TaskStatusInfo } from './generationTypes';
+import { errorMessage } from './generationTypes';
+import { DEFAULT_POLL_ATTEMPTS, DEFAULT_POLL_INTERVAL_MS, pollTask } from './taskPolling';
 import { checkServiceBase, trimBase } from './serviceBase';
 
 /**

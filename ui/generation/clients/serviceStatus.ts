@@ -1,5 +1,5 @@
-import type { GenerationStatus, TaskStatusInfo } from '../generationTypes';
-import { errorMessage } from '../generationTypes';
+import type { GenerationStatus, TaskStatusInfo } from './generationTypes';
+import { errorMessage } from './generationTypes';
 
 export type StatusWords = Readonly<Record<string, GenerationStatus>>;
 

@@ -1,5 +1,5 @@
-import { DEFAULT_TIMEOUT_MS } from '../baseGenerator';
-import { generationClock } from '../generationClock';
+import { DEFAULT_TIMEOUT_MS } from './baseGenerator';
+import { generationClock } from './generationClock';
 
 export const TIMED_OUT_ERROR = (ms: number) => `请求超时 (${ms}ms)`;
 

@@ -1,3 +1,15 @@
+import { AdobeFireflyAdapter } from '../clients/firefly/adobeFireflyAdapter';
+import { HaiperAIAdapter } from '../clients/haiper/haiperAIAdapter';
+import { IdeogramAdapter } from '../clients/ideogram/ideogramAdapter';
+import { JimengAdapter } from '../clients/jimeng/jimengAdapter';
+import { KlingAdapter } from '../clients/kling/klingAdapter';
+import { LeonardoAIAdapter } from '../clients/leonardo/leonardoAIAdapter';
+import { LumaAIAdapter } from '../clients/luma/lumaAIAdapter';
+import { MinimaxVideoAdapter } from '../clients/minimax/minimaxVideoAdapter';
+import { OpenAISoraAdapter } from '../clients/openai/openAISoraAdapter';
+import { PikaLabsAdapter } from '../clients/pika/pikaLabsAdapter';
+import { RecraftAIAdapter } from '../clients/recraft/recraftAIAdapter';
+import { StabilityAIAdapter } from '../clients/stability/stabilityAIAdapter';
 import type { GeneratorClient } from '../clients/generationTypes';
 import { DEFAULT_HUAWEI_VIDEO_MODEL, HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
 
@@ -12,7 +24,12 @@ export interface GeneratorBuilder {
   name: string;
   accepts: ConfigForm;
   /** Absent while the service's client is not part of the program. */
-  build?: (config: any) => GeneratorClient;
+  build?: (config: any, options: BuildOptions) => GeneratorClient;
+}
+
+export interface BuildOptions {
+  /** The service address the user set for the provider, when it differs from the default. */
+  baseUrl?: string;
 }
 
 /**
@@ -22,18 +39,18 @@ export interface GeneratorBuilder {
  * which there is no client, and they must never be sent to another service.
  */
 export const generatorBuilders: Record<string, GeneratorBuilder> = {
-  kling: { name: 'Kling', accepts: 'record' },
-  jimeng: { name: 'Jimeng', accepts: 'record' },
-  openai_sora: { name: 'OpenAI Sora', accepts: 'text' },
-  stability_ai: { name: 'Stability AI', accepts: 'text' },
-  pika_labs: { name: 'Pika Labs', accepts: 'text' },
-  luma_ai: { name: 'Luma AI', accepts: 'text' },
-  haiper_ai: { name: 'Haiper AI', accepts: 'text' },
-  minimax: { name: 'Minimax', accepts: 'text' },
-  adobe_firefly: { name: 'Adobe Firefly', accepts: 'text' },
-  leonardo_ai: { name: 'Leonardo AI', accepts: 'text' },
-  ideogram: { name: 'Ideogram', accepts: 'text' },
-  recraft_ai: { name: 'Recraft AI', accepts: 'text' },
+  kling: { name: 'Kling', accepts: 'record', build: (config, { baseUrl }) => new KlingAdapter(config, baseUrl) },
+  jimeng: { name: 'Jimeng', accepts: 'record', build: (config, { baseUrl }) => new JimengAdapter(config, baseUrl) },
+  openai_sora: { name: 'OpenAI Sora', accepts: 'text', build: (key, { baseUrl }) => new OpenAISoraAdapter(key, baseUrl) },
+  stability_ai: { name: 'Stability AI', accepts: 'text', build: (key, { baseUrl }) => new StabilityAIAdapter(key, baseUrl) },
+  pika_labs: { name: 'Pika Labs', accepts: 'text', build: (key, { baseUrl }) => new PikaLabsAdapter(key, baseUrl) },
+  luma_ai: { name: 'Luma AI', accepts: 'text', build: (key, { baseUrl }) => new LumaAIAdapter(key, baseUrl) },
+  haiper_ai: { name: 'Haiper AI', accepts: 'text', build: (key, { baseUrl }) => new HaiperAIAdapter(key, baseUrl) },
+  minimax: { name: 'Minimax', accepts: 'text', build: (key, { baseUrl }) => new MinimaxVideoAdapter(key, baseUrl) },
+  adobe_firefly: { name: 'Adobe Firefly', accepts: 'text', build: (key, { baseUrl }) => new AdobeFireflyAdapter(key, baseUrl) },
+  leonardo_ai: { name: 'Leonardo AI', accepts: 'text', build: (key, { baseUrl }) => new LeonardoAIAdapter(key, baseUrl) },
+  ideogram: { name: 'Ideogram', accepts: 'text', build: (key, { baseUrl }) => new IdeogramAdapter(key, baseUrl) },
+  recraft_ai: { name: 'Recraft AI', accepts: 'text', build: (key, { baseUrl }) => new RecraftAIAdapter(key, baseUrl) },
   seedream: { name: 'Seedream', accepts: 'text' },
   huawei: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
   huawei_video: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },

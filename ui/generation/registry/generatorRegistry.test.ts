@@ -10,6 +10,18 @@ import { generatorBuilders, registerGeneratorBuilder } from './generatorBuilders
 import { generateImage, generateVideo, getGenerator } from './generatorRegistry';
 import type { GenerationParams, GenerationResult, GeneratorClient } from '../clients/generationTypes';
 import { HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
+import { AdobeFireflyAdapter } from '../clients/firefly/adobeFireflyAdapter';
+import { HaiperAIAdapter } from '../clients/haiper/haiperAIAdapter';
+import { IdeogramAdapter } from '../clients/ideogram/ideogramAdapter';
+import { JimengAdapter } from '../clients/jimeng/jimengAdapter';
+import { KlingAdapter } from '../clients/kling/klingAdapter';
+import { LeonardoAIAdapter } from '../clients/leonardo/leonardoAIAdapter';
+import { LumaAIAdapter } from '../clients/luma/lumaAIAdapter';
+import { MinimaxVideoAdapter } from '../clients/minimax/minimaxVideoAdapter';
+import { OpenAISoraAdapter } from '../clients/openai/openAISoraAdapter';
+import { PikaLabsAdapter } from '../clients/pika/pikaLabsAdapter';
+import { RecraftAIAdapter } from '../clients/recraft/recraftAIAdapter';
+import { StabilityAIAdapter } from '../clients/stability/stabilityAIAdapter';
 import { UUID_KEY } from '../clients/testSupport';
 
 const ENDPOINT = 'ep-20250101000000-abcde';
@@ -90,10 +102,46 @@ describe('getGenerator', () => {
     expect(warnings.join('\n')).toContain(warning);
   });
 
-  it('a Kling pair never reaches the ARK clients', () => {
-    const keys = { kling: { accessKey: 'ka', secretKey: 'ks' } };
-    expect(getGenerator('kling', keys)).toBeNull();
-    expect(warnings.join('\n')).toContain('Unknown provider: kling');
+  it('a Kling pair builds the Kling client and never reaches the ARK roads', () => {
+    const client = getGenerator('kling', { kling: { accessKey: 'ka', secretKey: 'ks' } }) as KlingAdapter;
+    expect(client).toBeInstanceOf(KlingAdapter);
+    expect(client.isAvailable()).toBe(true);
+    expect([client.apiKey, client.accessKey, client.secretKey]).toEqual(['', undefined, undefined]);
+  });
+
+  it.each([
+    ['kling', { kling: { accessKey: 'a', secretKey: 's' } }, KlingAdapter],
+    ['jimeng', { jimeng: { ak: 'a', sk: 's' } }, JimengAdapter],
+    ['openaiSora', { openai_sora: 'k' }, OpenAISoraAdapter],
+    ['stabilityAI', { stability_ai: { apiKey: 'k' } }, StabilityAIAdapter],
+    ['pikaLabs', { pika_labs: 'k' }, PikaLabsAdapter],
+    ['lumaAI', { luma_ai: 'k' }, LumaAIAdapter],
+    ['haiperAI', { haiper_ai: 'k' }, HaiperAIAdapter],
+    ['minimaxVideo', { minimax: 'k' }, MinimaxVideoAdapter],
+    ['adobeFirefly', { adobe_firefly: 'k' }, AdobeFireflyAdapter],
+    ['leonardoAI', { leonardo_ai: 'k' }, LeonardoAIAdapter],
+    ['ideogram', { ideogram: 'k' }, IdeogramAdapter],
+    ['recraftAI', { recraft_ai: 'k' }, RecraftAIAdapter],
+  ] as const)('%s builds its own client', (provider, keys, type) => {
+    expect(getGenerator(provider, keys)).toBeInstanceOf(type);
+  });
+
+  it('a changed service address is taken; the key view\'s default address leaves the client\'s own base', () => {
+    const local = getGenerator('lumaAI', { luma_ai: { apiKey: 'k', customBaseUrl: 'http://127.0.0.1:9/luma/' } }) as LumaAIAdapter;
+    expect(local.baseUrl).toBe('http://127.0.0.1:9/luma');
+    const kept = getGenerator('kling', { kling: { accessKey: 'a', secretKey: 's', customBaseUrl: 'https://api.klingai.com' } }) as KlingAdapter;
+    expect(kept.baseUrl).toBe('https://api.klingai.com/v1');
+    const minimax = getGenerator('minimax', { minimax: { apiKey: 'k', baseUrl: 'https://api.minimax.chat/v1' } }) as MinimaxVideoAdapter;
+    expect(minimax.baseUrl).toBe('https://api.minimax.chat');
+  });
+
+  it('Jimeng takes its pair from a record, or from a key text written as AK:SK', () => {
+    const pairOf = (keys: Record<string, unknown>) => (getGenerator('jimeng', keys) as JimengAdapter | null)?.isAvailable();
+    expect(pairOf({ jimeng: { accessKey: 'a', secretKey: 's' } })).toBe(true);
+    expect(pairOf({ jimeng: { apiKey: 'ak-1:sk-2' } })).toBe(true);
+    expect(pairOf({ jimeng: { apiKey: 'no-colon' } })).toBe(false);
+    expect(getGenerator('jimeng', { jimeng: 'ak:sk' })).toBeNull();
+    expect(warnings.join('\n')).toContain('Invalid Jimeng config format for provider: jimeng');
   });
 
   it('a later client joins through its builder row, with its config normalised', async () => {
@@ -146,9 +194,24 @@ describe('generateImage', () => {
     });
   });
 
-  it('a fallback to MiniMax without its client fails under minimax', async () => {
-    const result = await generateImage({ modelProvider: 'runway' }, { runway: 'rk', minimax: 'mm' });
-    expect(result.error).toBe('No generator available for minimax');
+  it('an image node without a client falls back to the MiniMax client with the same parameters', async () => {
+    const image = vi.spyOn(MinimaxVideoAdapter.prototype, 'generateImage').mockResolvedValue({ taskId: 'm', status: 'completed', resultUrl: 'https://m.jpg' });
+    const result = await generateImage({ modelProvider: 'runway', prompt: 'p' }, { runway: 'rk', minimax: 'mm' });
+    expect(result).toEqual({ taskId: 'm', status: 'completed', resultUrl: 'https://m.jpg' });
+    expect(image).toHaveBeenCalledWith({ modelProvider: 'runway', prompt: 'p' });
+  });
+
+  it('a pending answer of a client whose status read gives the result is followed to its end', async () => {
+    vi.spyOn(LumaAIAdapter.prototype, 'generateVideo').mockResolvedValue({ taskId: 'l-1', status: 'pending' });
+    const poll = vi.spyOn(LumaAIAdapter.prototype, 'pollTaskStatus').mockResolvedValue({ taskId: 'l-1', status: 'completed', resultUrl: 'https://v.mp4' });
+    const onProgress = vi.fn();
+    expect(await generateVideo({ modelProvider: 'lumaAI' }, { luma_ai: 'k' }, onProgress)).toEqual({ taskId: 'l-1', status: 'completed', resultUrl: 'https://v.mp4' });
+    expect(poll).toHaveBeenCalledWith('l-1', onProgress);
+  });
+
+  it('a Kling pending answer is answered unchanged: its status read names no result', async () => {
+    vi.spyOn(KlingAdapter.prototype, 'generateImage').mockResolvedValue({ taskId: 'k-1', status: 'pending' });
+    expect(await generateImage({ modelProvider: 'kling' }, { kling: { accessKey: 'a', secretKey: 's' } })).toEqual({ taskId: 'k-1', status: 'pending' });
   });
 
   it('provider minimax without its key tries no fallback', async () => {

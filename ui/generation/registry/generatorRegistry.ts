@@ -7,6 +7,7 @@ import { type ConfigForm, generatorBuilders } from './generatorBuilders';
 import type { GenerationParams, GenerationResult, GeneratorClient, ProgressCallback } from '../clients/generationTypes';
 import { errorMessage } from '../clients/generationTypes';
 import { normalizeProviderId } from '../catalogs/providerAliases';
+import { customServiceBase, jimengPair } from './serviceClientConfig';
 
 /** Credentials per provider id: a key text or a record holding the keys. */
 export type ApiKeyMap = Record<string, unknown>;
@@ -60,7 +61,7 @@ function normalizeConfig(generatorId: string, config: unknown): unknown {
   if (generatorId === 'kling') {
     return { access_key: config.accessKey ?? config.access_key, secret_key: config.secretKey ?? config.secret_key };
   }
-  if (generatorId === 'jimeng') return { ak: config.accessKey ?? config.ak, sk: config.secretKey ?? config.sk };
+  if (generatorId === 'jimeng') return jimengPair(config);
   if (keyTextGenerators.has(generatorId) && isNonEmptyText(config.apiKey)) return config.apiKey;
   return config;
 }
@@ -100,6 +101,7 @@ export function getGenerator(providerId: string, apiKeys: ApiKeyMap | null | und
     Logger.warn(`API configuration not found for provider: ${providerId} (${generatorId})`);
     return null;
   }
+  const baseUrl = customServiceBase(config);
   config = normalizeConfig(generatorId, config);
 
   try {
@@ -113,7 +115,7 @@ export function getGenerator(providerId: string, apiKeys: ApiKeyMap | null | und
       Logger.warn(`Invalid ${builder.name} config format for provider: ${providerId}`);
       return null;
     }
-    return builder.build(config);
+    return builder.build(config, { baseUrl });
   } catch (error) {
     Logger.error(`创建生成器失败 for provider ${providerId}: ${errorMessage(error)}`);
     return null;

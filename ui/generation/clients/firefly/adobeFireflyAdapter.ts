@@ -1,6 +1,6 @@
-import { Logger } from '../../../shell/logger';
-import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from '../../generationTypes';
-import { errorMessage } from '../../generationTypes';
+import { Logger } from '../../../base/logger';
+import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from '../generationTypes';
+import { errorMessage } from '../generationTypes';
 import { ServiceClient, followTask, referenceImageOf, usesReferenceImage } from '../serviceClient';
 import { failedStatusRead, firstTextOf, idOf, mapStatusWord, runningStatusWords, statusMessage, taskStatusInfo, textOf } from '../serviceStatus';
 

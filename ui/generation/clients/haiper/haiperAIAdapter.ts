@@ -1,4 +1,4 @@
-import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../../generationTypes';
+import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../generationTypes';
 import { ServiceClient } from '../serviceClient';
 import { basicStatusWords, failedStatusRead, idOf, mapStatusWord, statusMessage, taskStatusInfo } from '../serviceStatus';
 

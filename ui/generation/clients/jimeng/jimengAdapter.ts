@@ -1,8 +1,8 @@
-import { Logger } from '../../../shell/logger';
-import { toVideoResolution } from '../../arkStatus';
-import { bodyText, mergeHeaders, type RequestOptions } from '../../baseGenerator';
-import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from '../../generationTypes';
-import { errorMessage } from '../../generationTypes';
+import { Logger } from '../../../base/logger';
+import { toVideoResolution } from '../ark/arkStatus';
+import { bodyText, mergeHeaders, type RequestOptions } from '../baseGenerator';
+import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from '../generationTypes';
+import { errorMessage } from '../generationTypes';
 import { checkServiceBase, trimBase } from '../serviceBase';
 import { ServiceClient, followTask } from '../serviceClient';
 import { failedStatusRead, firstTextOf, idOf, mapStatusWord, runningStatusWords, statusMessage, statusProgress, textOf } from '../serviceStatus';

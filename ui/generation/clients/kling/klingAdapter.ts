@@ -1,5 +1,5 @@
-import { DEFAULT_RETRIES, DEFAULT_TIMEOUT_MS, mergeHeaders, type RequestOptions } from '../../baseGenerator';
-import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../../generationTypes';
+import { DEFAULT_RETRIES, DEFAULT_TIMEOUT_MS, mergeHeaders, type RequestOptions } from '../baseGenerator';
+import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../generationTypes';
 import { ServiceClient } from '../serviceClient';
 import { basicStatusWords, failedStatusRead, idOf, mapStatusWord, statusMessage, statusProgress } from '../serviceStatus';
 import { klingToken } from './klingToken';

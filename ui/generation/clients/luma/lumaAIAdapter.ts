@@ -1,6 +1,6 @@
-import { Logger } from '../../../shell/logger';
-import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from '../../generationTypes';
-import { errorMessage } from '../../generationTypes';
+import { Logger } from '../../../base/logger';
+import type { GenerationParams, GenerationResult, GenerationStatus, ProgressCallback, TaskStatusInfo } from '../generationTypes';
+import { errorMessage } from '../generationTypes';
 import { ServiceClient, followTask } from '../serviceClient';
 import { type StatusWords, basicStatusWords, failedStatusRead, idOf, mapStatusWord, statusMessage, taskStatusInfo, textOf } from '../serviceStatus';
 

@@ -1,7 +1,7 @@
-import { Logger } from '../../../shell/logger';
-import { bodyText, mergeHeaders, type RequestOptions } from '../../baseGenerator';
-import type { GenerationParams, GenerationResult } from '../../generationTypes';
-import { errorMessage } from '../../generationTypes';
+import { Logger } from '../../../base/logger';
+import { bodyText, mergeHeaders, type RequestOptions } from '../baseGenerator';
+import type { GenerationParams, GenerationResult } from '../generationTypes';
+import { errorMessage } from '../generationTypes';
 import { checkServiceBase, trimBase } from '../serviceBase';
 import { type CheckedStatus, checkedStatus, failedCheck, firstTextOf, idOf, textOf } from '../serviceStatus';
 import { timedFetch } from '../timedFetch';

@@ -1,4 +1,4 @@
-import type { GenerationParams, GenerationResult, ProgressCallback } from '../../generationTypes';
+import type { GenerationParams, GenerationResult, ProgressCallback } from '../generationTypes';
 import { ServiceClient, followTask } from '../serviceClient';
 import { type CheckedStatus, checkedAsStatusInfo, checkedStatus, failedCheck, idOf, textOf } from '../serviceStatus';
 import { toDalleSize } from './dalleSizes';
