@@ -1,0 +1,37 @@
+import { errorMessage } from '../generationTypes';
+
+/** Reads a stored JSON text; null when absent. Throws when it does not parse. */
+export function readStored(key: string): unknown {
+  const text = globalThis.localStorage?.getItem(key);
+  return text == null ? null : JSON.parse(text);
+}
+
+/** Writes the JSON text; answers the failure's message instead of throwing (a full storage keeps memory). */
+export function writeStored(key: string, value: unknown): string | null {
+  try {
+    globalThis.localStorage?.setItem(key, JSON.stringify(value));
+    return null;
+  } catch (error) {
+    return errorMessage(error);
+  }
+}
+
+/** A stored time back as a time value; null for anything that is not a valid time. */
+export function storedTime(value: unknown): Date | null {
+  if (typeof value !== 'string' && typeof value !== 'number') return null;
+  const time = new Date(value);
+  return Number.isNaN(time.getTime()) ? null : time;
+}
+
+export function isPlainRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+const forbidden = new Set(['__proto__', 'constructor', 'prototype']);
+
+/** A copy of a stored record without the keys that would reach the prototype. */
+export function plainCopy(record: Record<string, unknown>): Record<string, unknown> {
+  const copy: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(record)) if (!forbidden.has(key)) copy[key] = value;
+  return copy;
+}
