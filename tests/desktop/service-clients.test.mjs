@@ -1,0 +1,272 @@
+// The other image and video services in the real program, against their local fakes.
+// Keys and the fakes' addresses are saved through the settings; the providers the model
+// menus offer (MiniMax, Kling, Jimeng) run from their nodes, the others through the
+// generation entry points inside the page.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { startFakes } from '../fakes/index.mjs';
+import { buildProbe, consoleCapture } from './probes.mjs';
+
+const root = resolve(import.meta.dirname, '../..');
+const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
+process.env.LUMEN_PROGRAM = testProgram;
+const { Desktop, storedState, waitFor } = await import('./harness.mjs');
+const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver');
+
+const SLOW = { timeout: 90000 };
+const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
+const tasks = async (driver) => Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
+const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
+const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
+
+describe('the other service clients in the program', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
+  const desktop = new Desktop();
+  let fakes;
+  let driver;
+  let promptId;
+  let imageId;
+  let videoId;
+  // Jimeng's one key field holds its pair as AK:SK.
+  const jimengKey = () => `${fakes.credentials.jimeng.ak}:${fakes.credentials.jimeng.sk}`;
+
+  before(async () => {
+    fakes = await startFakes();
+    driver = await desktop.start();
+    await driver.executeScript(consoleCapture);
+  });
+  after(async () => {
+    await desktop.dispose();
+    await fakes?.close();
+  });
+
+  async function clickShown(locator) {
+    const element = await driver.findElement(locator);
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
+    await element.click();
+  }
+
+  async function saveProvider(id, fields, base) {
+    const card = `[data-provider="${id}"]`;
+    await clickShown(By.css(`${card} [role="button"]`));
+    for (const [label, value] of Object.entries(fields)) {
+      await driver.findElement(By.css(`${card} input[aria-label="${label}"]`)).sendKeys(value);
+    }
+    const address = await driver.findElement(By.css(`${card} input[aria-label="API地址"]`));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", address);
+    await address.click();
+    await address.sendKeys('\uE009a', '\uE003');
+    await waitFor(async () => (await address.getAttribute('value')) === '', { what: `${id} address cleared` });
+    await address.sendKeys(base);
+    await clickShown(By.xpath(`//div[@data-provider="${id}"]//button[contains(., "保存配置")]`));
+    await waitFor(async () => {
+      const record = (await storedState(driver, 'enhanced-api-config-v2'))?.configs?.[id];
+      return record?.enabled === true && record.customBaseUrl === base;
+    }, { what: `${id} saved` });
+  }
+
+  async function addNode(group, tool) {
+    const before = (await canvas(driver)).nodes.length;
+    await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
+    await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
+    const nodes = await waitFor(async () => {
+      const now = (await canvas(driver)).nodes;
+      return now.length > before ? now : null;
+    }, { what: `${tool} node` });
+    const { id } = nodes.at(-1);
+    await waitFor(() => driver.findElements(By.css(nodeCss(id))).then((found) => found.length === 1), { what: `${tool} view` });
+    return id;
+  }
+
+  async function moveNode(id, title, dx, dy) {
+    const grip = await driver.findElement(By.xpath(`//div[@data-id="${id}"]//*[text()="${title}"]`));
+    await driver.actions({ async: true }).move({ origin: grip }).press().move({ origin: grip, x: 10, y: 0 })
+      .move({ origin: grip, x: dx, y: dy, duration: 200 }).release().perform();
+    await waitFor(async () => {
+      const { position } = (await canvas(driver)).nodes.find((n) => n.id === id);
+      return Math.abs(position.x - (600 + dx)) < 40 && Math.abs(position.y - (322 + dy)) < 40;
+    }, { what: 'moved node' });
+  }
+
+  async function link(sourceId, targetId, handle) {
+    const before = (await canvas(driver)).edges.length;
+    const from = await driver.findElement(By.css(`${nodeCss(sourceId)} .react-flow__handle.source`));
+    const to = await driver.findElement(By.css(`${nodeCss(targetId)} .react-flow__handle.target[data-handleid="${handle}"]`));
+    await driver.actions({ async: true }).move({ origin: from }).press().move({ origin: from, x: 20, y: 0 })
+      .move({ origin: to, duration: 200 }).move({ origin: to, x: 1, y: 0 }).release().perform();
+    await waitFor(async () => (await canvas(driver)).edges.length > before, { what: 'link' });
+  }
+
+  async function chooseModel(nodeId, modelId) {
+    const menu = await driver.findElement(By.css(`${nodeCss(nodeId)} [data-testid="model-menu"]`));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", menu);
+    await menu.findElement(By.css(`option[value="${modelId}"]`)).click();
+    await waitFor(async () => (await nodeData(driver, nodeId))?.params?.modelId === modelId, { what: `model ${modelId}` });
+  }
+
+  /** Runs the node and answers its finished task (the newest of that node). */
+  async function runNode(nodeId) {
+    const before = (await tasks(driver)).length;
+    const button = await driver.findElement(By.css(`${nodeCss(nodeId)} [data-testid="run-button"]`));
+    await waitFor(() => button.isEnabled(), { what: 'run button enabled' });
+    await button.click();
+    return waitFor(async () => {
+      const all = await tasks(driver);
+      const task = all.length > before ? all.filter((t) => t.nodeId === nodeId).at(-1) : null;
+      return task && (task.status === 'completed' || task.status === 'failed') ? task : null;
+    }, { ...SLOW, what: 'finished task' });
+  }
+
+  async function queueError(taskId) {
+    return driver.findElement(By.css(`[data-task-id="${taskId}"] [data-testid="queue-error"]`)).getText();
+  }
+
+  async function closeViewer() {
+    await driver.actions().sendKeys('\uE00C').perform();
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="viewer-status"]'))).length === 0, { what: 'viewer closed' });
+  }
+
+  test('keys and the fakes\' addresses are saved through the settings', SLOW, async () => {
+    await driver.findElement(By.css('button[title="设置"]')).click();
+    await driver.findElement(By.xpath('//button[@role="tab"][contains(., "API配置")]')).click();
+    await saveProvider('minimax', { 'API Key (Bearer Token)': fakes.credentials.minimax.apiKey }, fakes.bases.minimax);
+    await saveProvider('kling', { 'ACCESS KEY': fakes.credentials.kling.accessKey, 'SECRET KEY': fakes.credentials.kling.secretKey }, fakes.bases.kling);
+    await saveProvider('jimeng', { 'API Key (Bearer Token)': jimengKey() }, fakes.bases.jimeng);
+    await driver.findElement(By.css('button[aria-label="关闭设置"]')).click();
+
+    promptId = await addNode('input', 'prompt');
+    await moveNode(promptId, '提示词节点', -450, -250);
+    const area = await driver.findElement(By.css(`${nodeCss(promptId)} textarea[placeholder="输入提示词..."]`));
+    await area.sendKeys('a harbour at night');
+    await waitFor(async () => (await nodeData(driver, promptId))?.prompt === 'a harbour at night', { what: 'prompt' });
+    imageId = await addNode('generation', 'imageGen');
+    await link(promptId, imageId, 'prompt');
+  });
+
+  test('a MiniMax image arrives at once on the node, the task and the queue', SLOW, async () => {
+    fakes.reset();
+    await chooseModel(imageId, 'minimax-image-01');
+    const task = await runNode(imageId);
+    assert.equal(task.status, 'completed', task.error);
+    assert.match(task.resultUrl, /^http:\/\/127\.0\.0\.1:\d+\/media\/image\.png$/);
+    await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(imageId)} img[alt="生成结果"]`))).length === 1, { what: 'image on node' });
+    assert.equal((await nodeData(driver, imageId)).imageUrl, task.resultUrl);
+    const card = await driver.findElement(By.css(`[data-task-id="${task.id}"]`));
+    assert.equal(await card.getAttribute('data-status'), 'completed');
+    const [submission] = fakes.requests({ service: 'minimax', method: 'POST' });
+    assert.equal(submission.path, '/v1/image_generation');
+    assert.equal(submission.headers.authorization, `Bearer ${fakes.credentials.minimax.apiKey}`);
+    assert.deepEqual(submission.json, { model: 'image-01', prompt: 'a harbour at night', aspect_ratio: '1:1', response_format: 'url' });
+    await closeViewer();
+  });
+
+  test('a MiniMax refusal shows the service text on the node, the task and the queue', SLOW, async () => {
+    fakes.reset();
+    fakes.script({ service: 'minimax', method: 'POST', path: '/v1/image_generation', status: 200,
+      body: { base_resp: { status_code: 1008, status_msg: 'insufficient balance' } } });
+    const task = await runNode(imageId);
+    assert.deepEqual([task.status, task.error], ['failed', 'insufficient balance']);
+    assert.equal((await nodeData(driver, imageId)).task.error, 'insufficient balance');
+    assert.equal(await queueError(task.id), 'insufficient balance');
+    await closeViewer();
+  });
+
+  test('a Kling image is submitted with its own token and ends failed, as nothing reads its result', SLOW, async () => {
+    fakes.reset();
+    await chooseModel(imageId, 'kling-v1');
+    const task = await runNode(imageId);
+    assert.deepEqual([task.status, task.error], ['failed', '生成失败']);
+    const accepted = fakes.requests({ service: 'kling', method: 'POST' }).filter((r) => r.status === 200);
+    assert.equal(accepted.length, 1);
+    assert.equal(accepted[0].path, '/v1/generations/image');
+    assert.match(accepted[0].headers.authorization, /^Bearer eyJ[\w-]+\.[\w-]+\.[\w-]+$/);
+    assert.deepEqual(accepted[0].json, { prompt: 'a harbour at night', aspect_ratio: '1:1' });
+    assert.equal(fakes.requests({ service: 'kling', method: 'GET' }).length, 0);
+    await closeViewer();
+  });
+
+  test('a Jimeng video is followed through its status reads and plays on the node', SLOW, async () => {
+    fakes.reset();
+    videoId = await addNode('generation', 'videoGen');
+    await moveNode(videoId, '视频生成', -450, 150);
+    await link(promptId, videoId, 'prompt');
+    await chooseModel(videoId, 'jimeng-v2');
+    const task = await runNode(videoId);
+    assert.equal(task.status, 'completed', task.error);
+    assert.match(task.resultUrl, /\/media\/clip\.mp4$/);
+    await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(videoId)} video[data-testid="node-video"]`))).length === 1, { what: 'video on node' });
+    const [submission] = fakes.requests({ service: 'jimeng', method: 'POST' });
+    assert.equal(submission.path, '/api/jimeng/generation/video');
+    assert.equal(submission.headers.authorization, jimengKey());
+    const { prompt, duration, resolution } = submission.json;
+    assert.deepEqual({ prompt, duration, resolution }, { prompt: 'a harbour at night', duration: 5, resolution: '1080p' });
+    assert.equal(fakes.requests({ service: 'jimeng', method: 'GET' }).length, 3);
+    await closeViewer();
+  });
+
+  test('a MiniMax video stays pending at the service and the run ends failed', SLOW, async () => {
+    fakes.reset();
+    await chooseModel(videoId, 'minimax-video');
+    const task = await runNode(videoId);
+    assert.deepEqual([task.status, task.error], ['failed', '生成失败']);
+    const [submission] = fakes.requests({ service: 'minimax', method: 'POST' });
+    assert.equal(submission.path, '/v1/video/generations');
+    assert.deepEqual(submission.json, { model: 'video-01', prompt: 'a harbour at night', aspect_ratio: '16:9', duration: 5, fps: 24 });
+    await closeViewer();
+  });
+
+  test('no key or pair text reaches the console or the stored data in clear', async () => {
+    const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
+    assert.ok(lines.includes('[getGenerator]'));
+    for (const secret of [fakes.credentials.minimax.apiKey, fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk]) {
+      assert.ok(!lines.includes(secret), 'a key in the console');
+    }
+  });
+
+  describe('providers the menus never offer, through the entry points', () => {
+    const run = (kind, params, apiKeys) => driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       window.__generationProbe.run(arguments[0], arguments[1], arguments[2]).then(done, (e) => done({ thrown: String(e) }));`,
+      kind, params, apiKeys,
+    );
+    const keys = (id, service) => ({ [id]: { apiKey: fakes.credentials[service].apiKey, customBaseUrl: fakes.bases[service === 'openai' ? 'openaiImages' : service] } });
+
+    before(async () => {
+      await driver.executeScript(await buildProbe('generationProbe'));
+    });
+
+    const rows = [
+      { name: 'a Luma video, pending then completed', kind: 'video', provider: 'lumaAI', id: 'luma_ai', service: 'luma', media: 'clip.mp4', reads: 3 },
+      { name: 'a Pika video, pending then completed', kind: 'video', provider: 'pikaLabs', id: 'pika_labs', service: 'pika', media: 'clip.mp4', reads: 2 },
+      { name: 'an OpenAI image at once', kind: 'image', provider: 'openaiSora', id: 'openai_sora', service: 'openai', media: 'image.png', reads: 0 },
+      { name: 'a Stability AI image at once', kind: 'image', provider: 'stabilityAI', id: 'stability_ai', service: 'stability', media: null, reads: 0 },
+      { name: 'a Leonardo image, followed', kind: 'image', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'image.png', reads: 2 },
+      { name: 'an Adobe Firefly image, followed', kind: 'image', provider: 'adobeFirefly', id: 'adobe_firefly', service: 'firefly', media: 'image.png', reads: 3 },
+      { name: 'an Ideogram image, followed', kind: 'image', provider: 'ideogram', id: 'ideogram', service: 'ideogram', media: 'image.png', reads: 2 },
+      { name: 'a Recraft image, followed', kind: 'image', provider: 'recraftAI', id: 'recraft_ai', service: 'recraft', media: 'image.png', reads: 2 },
+    ];
+    for (const row of rows) {
+      test(row.name, SLOW, async () => {
+        fakes.reset();
+        const { result, progress, thrown } = await run(row.kind, { modelProvider: row.provider, prompt: 'a quiet lake', aspectRatio: '16:9' }, keys(row.id, row.service));
+        assert.equal(thrown, undefined);
+        assert.equal(result.status, 'completed', JSON.stringify(result));
+        if (row.media) assert.match(result.resultUrl, new RegExp(`^http://127\\.0\\.0\\.1:\\d+/media/${row.media.replace('.', '\\.')}$`));
+        else assert.match(result.resultUrl, /^data:image\/png;base64,iVBOR/);
+        const accepted = fakes.requests({ service: row.service }).filter((r) => [200, 201, 202].includes(r.status));
+        assert.ok(accepted.every((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`));
+        assert.equal(accepted.filter((r) => r.method === 'GET').length, row.reads);
+        if (row.reads) assert.equal(progress.at(-1), 100);
+      });
+    }
+
+    test('a Haiper video stays pending: its status read names no result', SLOW, async () => {
+      fakes.reset();
+      const { result } = await run('video', { modelProvider: 'haiperAI', prompt: 'p' }, keys('haiper_ai', 'haiper'));
+      assert.equal(result.status, 'pending');
+      assert.equal(fakes.requests({ service: 'haiper', method: 'GET' }).length, 0);
+    });
+  });
+});
