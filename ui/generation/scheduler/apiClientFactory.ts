@@ -10,12 +10,12 @@ import { OpenAISoraAdapter } from '../clients/openai/openAISoraAdapter';
 import { PikaLabsAdapter } from '../clients/pika/pikaLabsAdapter';
 import { RecraftAIAdapter } from '../clients/recraft/recraftAIAdapter';
 import { StabilityAIAdapter } from '../clients/stability/stabilityAIAdapter';
-import { DoubaoGenerator } from '../doubaoGenerator';
-import { DoubaoVideoAdapter } from '../doubaoVideoAdapter';
-import type { GeneratorClient } from '../generationTypes';
-import { HuaweiVideoAdapter } from '../huaweiVideoAdapter';
-import type { ProviderConfig } from '../providerConfig';
-import { customServiceBase, jimengPair } from '../serviceClientConfig';
+import { DoubaoGenerator } from '../clients/ark/doubaoGenerator';
+import { DoubaoVideoAdapter } from '../clients/ark/doubaoVideoAdapter';
+import type { GeneratorClient } from '../clients/generationTypes';
+import { HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
+import type { ProviderConfig } from '../stores/providerConfig';
+import { customServiceBase, jimengPair } from '../registry/serviceClientConfig';
 
 type Config = Partial<ProviderConfig> & Record<string, unknown>;
 type Build = (config: Config, key: string, baseUrl: string | undefined) => GeneratorClient;

@@ -1,11 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../../shell/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
 import { KlingAdapter } from '../clients/kling/klingAdapter';
 import { LumaAIAdapter } from '../clients/luma/lumaAIAdapter';
-import type { GeneratorClient } from '../generationTypes';
-import { createDefaultProviderConfig, type ProviderConfig } from '../providerConfig';
+import type { GeneratorClient } from '../clients/generationTypes';
+import { createDefaultProviderConfig, type ProviderConfig } from '../stores/providerConfig';
 import { ApiService } from './apiService';
 import { createApiClient } from './apiClientFactory';
 import { ApiStatusMonitor } from './apiStatusMonitor';

@@ -1,8 +1,8 @@
-import { Logger } from '../../shell/logger';
-import type { GenerationParams, GeneratorClient } from '../generationTypes';
-import { errorMessage } from '../generationTypes';
-import type { ProviderConfig } from '../providerConfig';
-import { useUnifiedConfigStore } from '../unifiedStore';
+import { Logger } from '../../base/logger';
+import type { GenerationParams, GeneratorClient } from '../clients/generationTypes';
+import { errorMessage } from '../clients/generationTypes';
+import type { ProviderConfig } from '../stores/providerConfig';
+import { useUnifiedConfigStore } from '../stores/unifiedStore';
 import { createApiClient } from './apiClientFactory';
 import { ApiStatusMonitor } from './apiStatusMonitor';
 import { type JobPriority, type ScheduledTask, TaskScheduler } from './taskScheduler';

@@ -1,7 +1,7 @@
-import { Logger } from '../../shell/logger';
-import { errorMessage } from '../generationTypes';
-import type { ProviderConfig } from '../providerConfig';
-import { ProviderSettingsCatalog, getProviderInfo } from '../providerSettingsCatalog';
+import { Logger } from '../../base/logger';
+import { errorMessage } from '../clients/generationTypes';
+import type { ProviderConfig } from '../stores/providerConfig';
+import { ProviderSettingsCatalog, getProviderInfo } from '../catalogs/providerSettingsCatalog';
 import { CHECK_FAILED, NOT_CONFIGURED, UNKNOWN_PROVIDER, runProviderCheck } from './providerChecks';
 import { isPlainRecord, plainCopy, readStored, storedTime, writeStored } from './storedRecords';
 

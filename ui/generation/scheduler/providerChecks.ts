@@ -1,4 +1,4 @@
-import type { ProviderConfig } from '../providerConfig';
+import type { ProviderConfig } from '../stores/providerConfig';
 
 export interface CheckOutcome {
   success: boolean;

@@ -1,4 +1,4 @@
-import { errorMessage } from '../generationTypes';
+import { errorMessage } from '../clients/generationTypes';
 
 /** Reads a stored JSON text; null when absent. Throws when it does not parse. */
 export function readStored(key: string): unknown {

@@ -1,5 +1,5 @@
-import { generateId } from '../../shell/generateId';
-import { Logger } from '../../shell/logger';
+import { generateId } from '../../base/generateId';
+import { Logger } from '../../base/logger';
 import { isPlainRecord, plainCopy, readStored, storedTime, writeStored } from './storedRecords';
 
 export const SCHEDULER_STORAGE_KEY = 'task-scheduler-tasks';
