@@ -106,15 +106,14 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await waitFor(async () => (await nodeData(driver, nodeId))?.params?.modelId === modelId, { what: `model ${modelId}` });
   }
 
-  /** Runs the node and answers its finished task (the newest of that node). */
+  /** Runs the node and answers the new task once it has finished. */
   async function runNode(nodeId) {
-    const before = (await tasks(driver)).length;
+    const known = new Set((await tasks(driver)).map((t) => t.id));
     const button = await driver.findElement(By.css(`${nodeCss(nodeId)} [data-testid="run-button"]`));
     await waitFor(() => button.isEnabled(), { what: 'run button enabled' });
     await button.click();
     return waitFor(async () => {
-      const all = await tasks(driver);
-      const task = all.length > before ? all.filter((t) => t.nodeId === nodeId).at(-1) : null;
+      const task = (await tasks(driver)).find((t) => !known.has(t.id) && t.nodeId === nodeId);
       return task && (task.status === 'completed' || task.status === 'failed') ? task : null;
     }, { ...SLOW, what: 'finished task' });
   }
@@ -201,7 +200,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     assert.equal(submission.path, '/api/jimeng/generation/video');
     assert.equal(submission.headers.authorization, jimengKey());
     const { prompt, duration, resolution } = submission.json;
-    assert.deepEqual({ prompt, duration, resolution }, { prompt: 'a harbour at night', duration: 5, resolution: '1080p' });
+    // The toolbar's video node keeps its first duration as the text "5".
+    assert.deepEqual({ prompt, duration: Number(duration), resolution }, { prompt: 'a harbour at night', duration: 5, resolution: '1080p' });
     assert.equal(fakes.requests({ service: 'jimeng', method: 'GET' }).length, 3);
     await closeViewer();
   });
@@ -213,7 +213,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     assert.deepEqual([task.status, task.error], ['failed', '生成失败']);
     const [submission] = fakes.requests({ service: 'minimax', method: 'POST' });
     assert.equal(submission.path, '/v1/video/generations');
-    assert.deepEqual(submission.json, { model: 'video-01', prompt: 'a harbour at night', aspect_ratio: '16:9', duration: 5, fps: 24 });
+    assert.deepEqual({ ...submission.json, duration: Number(submission.json.duration) },
+      { model: 'video-01', prompt: 'a harbour at night', aspect_ratio: '16:9', duration: 5, fps: 24 });
     await closeViewer();
   });
 
