@@ -5,7 +5,7 @@ export interface RecordedRequest {
   path: string;
   url: string;
   query: Record<string, string>;
-  headers: Record<string, string | string[] | undefined>;
+  headers: Record<string, string>;
   rawHeaders: string[];
   body: string;
   json: any;

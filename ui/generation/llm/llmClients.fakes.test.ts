@@ -1,7 +1,6 @@
 // @vitest-environment node
 // The five clients against the local fake services, over real HTTP.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-// @ts-expect-error plain JavaScript test fixture without types
 import { startFakes } from '../../../tests/fakes/index.mjs';
 import { createLlmAdapter } from './createAdapter';
 import type { ChatCompletionChunk, LlmProviderConfig } from './types';
