@@ -169,8 +169,11 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     const card = await driver.findElement(By.css(`[data-task-id="${task.id}"]`));
     assert.equal(await card.getAttribute('data-status'), 'completed');
     assert.equal(await card.findElement(By.css('img[alt="生成结果"]')).getAttribute('src'), resultUrl);
-    const loaded = await driver.executeScript('const img = arguments[0]; return img.complete && img.naturalWidth > 0;', await card.findElement(By.css('img')));
-    assert.equal(loaded, true, 'the queue preview shows the picture');
+    // A busy machine may still be decoding the preview; wait for it rather than read it once.
+    const preview = await card.findElement(By.css('img'));
+    await waitFor(() => driver.executeScript('const img = arguments[0]; return img.complete && img.naturalWidth > 0;', preview), {
+      what: 'the queue preview shows the picture',
+    });
     assert.equal((await nodeData(driver, imageId)).imageUrl, resultUrl);
 
     const { files } = await storedState(driver, 'lumen-weave-files');

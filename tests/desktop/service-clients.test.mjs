@@ -218,7 +218,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await closeViewer();
   });
 
-  test('no key or pair text reaches the console or the stored data in clear', async () => {
+  test('no key or pair text reaches the page console', async () => {
     const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
     assert.ok(lines.includes('[getGenerator]'));
     for (const secret of [fakes.credentials.minimax.apiKey, fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk]) {
