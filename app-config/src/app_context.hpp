@@ -57,7 +57,7 @@ struct AppContext {
   std::vector<std::string> bundle_icons;
   std::vector<WindowRecord> windows;
   std::vector<PluginConfigEntry> plugins;
-  std::vector<std::string> registered_plugins;  // in registration order
+  std::vector<std::string> registered_plugins;  // the shell's plugins, in registration order: the one list
   Capability capability;
   std::span<const assets::EmbeddedAsset> assets;
   std::span<const char* const> script_hashes;

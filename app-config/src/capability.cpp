@@ -29,8 +29,4 @@ bool capability_allows(const Capability& capability, std::string_view command, s
   return std::find(capability.commands.begin(), capability.commands.end(), command) != capability.commands.end();
 }
 
-std::string not_allowed_text(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
-}
-
 }  // namespace lumen

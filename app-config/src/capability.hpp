@@ -13,6 +13,4 @@ Capability main_window_capability();
 bool capability_allows(const Capability& capability, std::string_view command, std::string_view window_label,
                        bool from_local_page);
 
-std::string not_allowed_text(std::string_view command);
-
 }  // namespace lumen

@@ -72,8 +72,8 @@ int main() {
           lumen::platform::os_error_text(errno));
   }
 
+  // The builder registers the plugins the application context lists.
   lumen::shell::ShellBuilder builder;
-  builder.plugin("dialog").plugin("fs");
 
   lumen::AppContext context = build_context_on_own_thread();
 

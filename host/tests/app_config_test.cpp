@@ -5,6 +5,7 @@
 #include "app_context.hpp"
 #include "asset_lookup.hpp"
 #include "capability.hpp"
+#include "dispatch/bridge_routing.hpp"
 
 namespace lumen {
 namespace {

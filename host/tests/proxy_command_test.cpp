@@ -23,7 +23,8 @@ PeerReply echo_method(const SeenRequest& request) {
 TEST(ApiProxy, MethodsAreUpperCasedAndOthersRefusedBeforeSending) {
   HttpPeer peer(echo_method);
   for (auto [given, sent] : std::vector<std::pair<std::string, std::string>>{
-           {"post", "POST"}, {"Get", "GET"}, {"put", "PUT"}, {"delete", "DELETE"}, {"pAtCh", "PATCH"}, {"po\xc5\xbft", "POST"}}) {
+           {"post", "POST"}, {"Get", "GET"}, {"put", "PUT"}, {"delete", "DELETE"}, {"pAtCh", "PATCH"}, {"po\xc5\xbft", "POST"},
+           {"po\xef\xac\x86", "POST"}}) {
     auto answer = proxy({{"url", peer.url("/m")}, {"method", given}});
     ASSERT_FALSE(answer.is_error()) << answer.text;
     EXPECT_EQ(json::parse(answer.text)["body"], sent);

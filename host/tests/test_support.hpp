@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dispatch/command_answer.hpp"
+#include "core/command_answer.hpp"
 #include "dispatch/command_table.hpp"
 #include "dispatch/dispatcher.hpp"
 

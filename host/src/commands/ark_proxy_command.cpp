@@ -1,17 +1,15 @@
 #include "commands/ark_proxy_command.hpp"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
 
 #include "crypto/ark_signature.hpp"
 #include "crypto/digest.hpp"
 #include "net/charset.hpp"
 #include "net/json_string.hpp"
 #include "net/status_text.hpp"
+#include "net/url_parts.hpp"
 
 namespace lumen::commands {
 
@@ -26,23 +24,9 @@ constexpr std::size_t kShortestBearerKey = 11;
 
 // The authority of the base as the Host header names it: host, and the port when one is written.
 std::string host_of(const std::string& base) {
-  struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-  };
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return {};
-  std::string authority;
-  char* part = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK && part != nullptr) {
-    authority = part;
-    curl_free(part);
-  }
-  part = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK && part != nullptr) {
-    authority += ":" + std::string(part);
-    curl_free(part);
-  }
-  return authority;
+  const net::UrlParse parsed = net::parse_url(base);
+  if (!parsed.parts) return {};
+  return parsed.parts->port.empty() ? parsed.parts->host : parsed.parts->host + ":" + parsed.parts->port;
 }
 
 std::string without_trailing_slash(std::string base) {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "dispatch/command_answer.hpp"
-#include "dispatch/command_args.hpp"
-#include "dispatch/result.hpp"
+#include "core/command_answer.hpp"
+#include "core/command_args.hpp"
+#include "core/result.hpp"
 #include "net/http_client.hpp"
 
 namespace lumen::commands {

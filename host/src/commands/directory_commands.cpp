@@ -9,7 +9,7 @@
 #include "platform/make_directory.hpp"
 #include "platform/path_text.hpp"
 #include "text/lossy_utf8.hpp"
-#include "text/lower_case.hpp"
+#include "text/unicode_case.hpp"
 
 namespace lumen::commands {
 

@@ -7,7 +7,7 @@
 #include "platform/file_status.hpp"
 #include "platform/path_text.hpp"
 #include "platform/read_limited.hpp"
-#include "text/lower_case.hpp"
+#include "text/unicode_case.hpp"
 #include "text/utf8.hpp"
 
 namespace lumen::commands {

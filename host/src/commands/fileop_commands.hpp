@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/command_answer.hpp"
-#include "dispatch/command_args.hpp"
-#include "dispatch/result.hpp"
+#include "core/command_answer.hpp"
+#include "core/command_args.hpp"
+#include "core/result.hpp"
 
 namespace lumen::commands {
 

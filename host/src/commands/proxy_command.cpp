@@ -1,13 +1,12 @@
 #include "commands/proxy_command.hpp"
 
-#include <array>
-#include <cctype>
 #include <map>
 
 #include "net/charset.hpp"
 #include "net/header_rules.hpp"
 #include "net/json_string.hpp"
 #include "text/ascii_case.hpp"
+#include "text/unicode_case.hpp"
 
 namespace lumen::commands {
 
@@ -19,7 +18,7 @@ constexpr const char* kReadFailed = "读取响应失败: ";
 constexpr const char* kRecord = "struct APIProxyRequest";
 
 Error type_error(const nlohmann::json& found, const std::string& wanted) {
-  return Error{"invalid type: " + describe_json_value(found) + ", expected " + wanted};
+  return Error{invalid_type_text(found, wanted)};
 }
 
 Result<std::string> read_text_field(const nlohmann::json& value) {
@@ -74,40 +73,6 @@ const nlohmann::json* field(const nlohmann::json& record, const char* key) {
   return it == record.end() ? nullptr : &*it;
 }
 
-// Upper-cases like Unicode for everything that can become one of the five methods:
-// ASCII letters, and the few other letters whose upper case is ASCII.
-std::string unicode_upper(const std::string& text) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 9> kSpecial{{
-      {"\xC4\xB1", "I"},       // dotless i
-      {"\xC5\xBF", "S"},       // long s
-      {"\xEF\xAC\x80", "FF"},  // ligatures
-      {"\xEF\xAC\x81", "FI"},
-      {"\xEF\xAC\x82", "FL"},
-      {"\xEF\xAC\x83", "FFI"},
-      {"\xEF\xAC\x84", "FFL"},
-      {"\xEF\xAC\x85", "ST"},
-      {"\xEF\xAC\x86", "ST"},
-  }};
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    bool replaced = false;
-    for (const auto& [from, to] : kSpecial) {
-      if (std::string_view(text).substr(i, from.size()) == from) {
-        out += to;
-        i += from.size();
-        replaced = true;
-        break;
-      }
-    }
-    if (replaced) continue;
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += static_cast<char>(c < 0x80 ? std::toupper(c) : c);
-    ++i;
-  }
-  return out;
-}
-
 }  // namespace
 
 Result<APIProxyRequest> read_api_proxy_request(const nlohmann::json& value) {
@@ -124,7 +89,8 @@ Result<APIProxyRequest> read_api_proxy_request(const nlohmann::json& value) {
 }
 
 std::optional<std::string> proxy_method(const std::string& method) {
-  const std::string upper = unicode_upper(method);
+  // Full Unicode upper-casing, so "poſt" or "poﬆ" is POST as well.
+  const std::string upper = text::to_upper_unicode(method);
   for (const char* allowed : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
     if (upper == allowed) return upper;
   }

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dispatch/command_answer.hpp"
-#include "dispatch/command_args.hpp"
-#include "dispatch/result.hpp"
+#include "core/command_answer.hpp"
+#include "core/command_args.hpp"
+#include "core/result.hpp"
 #include "platform/mountinfo.hpp"
 
 namespace lumen::commands {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/result.hpp"
+#include "core/result.hpp"
 
 namespace lumen::crypto {
 

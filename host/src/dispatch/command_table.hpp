@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "dispatch/command_answer.hpp"
-#include "dispatch/command_args.hpp"
+#include "core/command_answer.hpp"
+#include "core/command_args.hpp"
 
 namespace lumen {
 

@@ -4,14 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/command_answer.hpp"
-#include "dispatch/command_args.hpp"
+#include "core/command_answer.hpp"
+#include "core/command_args.hpp"
 #include "dispatch/command_table.hpp"
+#include "dispatch/plugin.hpp"
 
 namespace lumen {
-
-// Settles one pending call of the page; called exactly once per call.
-using ReplyFn = std::function<void(CommandAnswer)>;
 
 // Runs a job on the worker pool; the job posts its own reply.
 using WorkerPost = std::function<void(std::function<void()>)>;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 #include <memory>
 #include <mutex>
 
 #include "net/header_rules.hpp"
+#include "net/url_parts.hpp"
 #include "text/ascii_case.hpp"
 
 namespace lumen::net {
@@ -20,12 +20,6 @@ void global_init() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 struct Origin {
   std::string scheme;
   std::string host;
@@ -33,26 +27,13 @@ struct Origin {
   bool operator==(const Origin&) const = default;
 };
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::string url_part(CURLU* url, CURLUPart part, unsigned int flags = 0) {
-  char* value = nullptr;
-  if (curl_url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) return {};
-  std::string text(value);
-  curl_free(value);
-  return text;
-}
-
 // Parses an absolute URL of any scheme; an error text when it cannot be parsed.
 std::optional<std::string> parse_origin(const std::string& text, Origin& origin) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (rc != CURLUE_OK) return std::string("invalid URL: ") + curl_url_strerror(rc);
-  origin.scheme = text::to_lower_ascii(url_part(url.get(), CURLUPART_SCHEME));
-  origin.host = text::to_lower_ascii(url_part(url.get(), CURLUPART_HOST));
-  origin.port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  const UrlParse parsed = parse_url(text, true);
+  if (!parsed.parts) return "invalid URL: " + parsed.failure;
+  origin.scheme = text::to_lower_ascii(parsed.parts->scheme);
+  origin.host = text::to_lower_ascii(parsed.parts->host);
+  origin.port = parsed.parts->default_port;
   return std::nullopt;
 }
 
@@ -144,7 +125,7 @@ std::optional<std::string> check_headers(const HeaderList& headers) {
 
 bool has_header(const HeaderList& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& header) { return equals_ignoring_case(header.first, name); });
+                     [&](const auto& header) { return text::equals_ignoring_ascii_case(header.first, name); });
 }
 
 class MemoryReceiver : public ResponseReceiver {
@@ -173,7 +154,7 @@ class MemoryReceiver : public ResponseReceiver {
 
 std::optional<std::string> find_header(const HeaderList& headers, std::string_view name) {
   for (auto it = headers.rbegin(); it != headers.rend(); ++it) {
-    if (equals_ignoring_case(it->first, name)) return it->second;
+    if (text::equals_ignoring_ascii_case(it->first, name)) return it->second;
   }
   return std::nullopt;
 }
@@ -268,13 +249,13 @@ std::optional<HttpFailure> perform(const HttpRequest& request, ResponseReceiver&
     parse_origin(next, to);
     if (!(from == to)) {
       // Headers were addressed to the first origin and may carry credentials.
-      std::erase_if(headers, [](const auto& header) { return !equals_ignoring_case(header.first, "content-type"); });
+      std::erase_if(headers, [](const auto& header) { return !text::equals_ignoring_ascii_case(header.first, "content-type"); });
     }
     const long status = hop.head.status;
     if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
       method = "GET";
       body.reset();
-      std::erase_if(headers, [](const auto& header) { return equals_ignoring_case(header.first, "content-type"); });
+      std::erase_if(headers, [](const auto& header) { return text::equals_ignoring_ascii_case(header.first, "content-type"); });
     }
     url = std::move(next);
   }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dispatch/result.hpp"
+#include "core/result.hpp"
 
 namespace lumen::platform {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dispatch/result.hpp"
+#include "core/result.hpp"
 
 namespace lumen::platform {
 

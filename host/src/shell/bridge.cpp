@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "capability.hpp"
-#include "dispatch/dispatcher.hpp"
+#include "dispatch/bridge_routing.hpp"
 #include "shell/byte_answers.hpp"
 #include "shell/page_scripts.hpp"
 
@@ -96,43 +96,14 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 
 void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  PluginReply respond = make_reply(pending);
-
-  const nlohmann::json message = message_json(value);
-  const std::string command =
-      message.is_object() && message.contains("cmd") && message["cmd"].is_string() ? message["cmd"].get<std::string>()
-                                                                                     : std::string();
-  // Only the app page of the main window holds the token; frames, popups and
-  // pages of other origins can reach the handler but not the token.
-  const bool from_app_page = message.is_object() && message.contains("token") && message["token"].is_string() &&
-                             message["token"].get<std::string>() == token_ && main_page_is_app_page_();
-  if (!from_app_page || command.empty()) {
-    respond(CommandAnswer::error(not_allowed_text(command)));
-    return;
-  }
-
-  const bool is_bytes = message.value("bytes", false) == true;
-  nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json::object();
-
-  if (command.rfind("plugin:", 0) == 0) {
-    if (!capability_allows(capability_, command, "main", true)) {
-      respond(CommandAnswer::error(not_allowed_text(command)));
-      return;
-    }
-    const auto bar = command.find('|');
-    const std::string plugin_name = command.substr(7, bar == std::string::npos ? std::string::npos : bar - 7);
-    const std::string plugin_command = bar == std::string::npos ? std::string() : command.substr(bar + 1);
-    for (auto& plugin : plugins_) {
-      if (plugin->name() == plugin_name && plugin->handle(plugin_command, args, respond)) return;
-    }
-    respond(CommandAnswer::error(not_found_text(command)));
-    return;
-  }
-
-  CommandPayload payload{std::move(args), is_bytes};
-  const bool handled = dispatch_command(command, std::move(payload), respond,
-                                        [this](std::function<void()> job) { workers_.post(std::move(job)); });
-  if (!handled) respond(CommandAnswer::error(not_found_text(command)));
+  const BridgeRoutes routes{
+      token_,
+      main_page_is_app_page_,
+      [this](std::string_view command) { return capability_allows(capability_, command, "main", true); },
+      plugins_,
+      [this](std::function<void()> job) { workers_.post(std::move(job)); },
+  };
+  route_bridge_message(read_bridge_message(message_json(value)), routes, make_reply(pending));
 }
 
 }  // namespace lumen::shell

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "app_context.hpp"
-#include "shell/plugin.hpp"
+#include "dispatch/plugin.hpp"
 #include "shell/worker_pool.hpp"
 
 namespace lumen::shell {
 
-// The page's command bridge: receives {token, cmd, args} messages, refuses
-// senders other than the main window's app page, routes plugin commands
-// through the capability and the host's own commands to dispatch_command,
-// and settles each call exactly once.
+// The page's command bridge on WebKit: reads each {token, cmd, args} message,
+// hands it to route_bridge_message and carries the answer back to the page.
 class Bridge {
  public:
   Bridge(const Capability& capability, std::vector<std::unique_ptr<Plugin>>& plugins, WorkerPool& workers,

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shell/plugin.hpp"
+#include "dispatch/plugin.hpp"
 
 namespace lumen::shell {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "shell/plugin.hpp"
+#include "dispatch/plugin.hpp"
 
 namespace lumen::shell {
 

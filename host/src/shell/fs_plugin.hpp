@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/plugin.hpp"
+#include "dispatch/plugin.hpp"
 
 namespace lumen::shell {
 

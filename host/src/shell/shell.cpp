@@ -12,10 +12,9 @@
 #include "shell/app_scheme.hpp"
 #include "shell/bridge.hpp"
 #include "shell/desktop_drop.hpp"
-#include "shell/dialog_plugin.hpp"
 #include "shell/event_plugin.hpp"
-#include "shell/fs_plugin.hpp"
 #include "shell/navigation.hpp"
+#include "shell/plugin_factory.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/worker_pool.hpp"
 
@@ -165,11 +164,6 @@ void Shell::Impl::create_main_window() {
   if (record.focus) gtk_window_present(GTK_WINDOW(window));
 }
 
-ShellBuilder& ShellBuilder::plugin(std::string name) {
-  plugins_.push_back(std::move(name));
-  return *this;
-}
-
 Result<std::unique_ptr<Shell>> ShellBuilder::build(AppContext app) {
   if (app.windows.empty()) return Error{"the application context has no window"};
   if (!gtk_init_check(nullptr, nullptr)) return Error{"failed to initialize the event loop: cannot open display"};
@@ -178,14 +172,12 @@ Result<std::unique_ptr<Shell>> ShellBuilder::build(AppContext app) {
   impl->app = std::move(app);
   Shell::Impl* raw = impl.get();
 
-  for (const auto& name : plugins_) {
-    if (name == "dialog") {
-      impl->plugins.push_back(std::make_unique<DialogPlugin>([raw]() { return GTK_WINDOW(raw->window); }));
-    } else if (name == "fs") {
-      impl->plugins.push_back(std::make_unique<FsPlugin>());
-    } else {
-      return Error{"failed to initialize plugin `" + name + "`: unknown plugin"};
-    }
+  // The plugins in the order the application context registers them.
+  const PluginHost host{[raw]() { return GTK_WINDOW(raw->window); }};
+  for (const auto& name : impl->app.registered_plugins) {
+    auto plugin = make_plugin(name, host);
+    if (!plugin) return Error{"failed to initialize plugin `" + name + "`: unknown plugin"};
+    impl->plugins.push_back(std::move(plugin));
   }
   // The event channel is one of the shell's own facilities.
   auto events = std::make_unique<EventPlugin>([raw]() { return raw->view; });

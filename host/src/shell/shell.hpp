@@ -2,29 +2,22 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app_context.hpp"
-#include "dispatch/result.hpp"
-#include "shell/plugin.hpp"
+#include "core/result.hpp"
+#include "dispatch/plugin.hpp"
 
 namespace lumen::shell {
 
 class Shell;
 
-// Collects what the shell is built with: the plugins in registration order.
-// The host's own commands always go to dispatch_command.
+// Builds the shell with its defaults: the plugins the application context
+// registers, in that order; the host's own commands always go to dispatch_command.
 class ShellBuilder {
  public:
-  ShellBuilder& plugin(std::string name);
-  const std::vector<std::string>& plugins() const { return plugins_; }
-
   // Creates the event loop and the core facilities, then initialises the
   // plugins in registration order. Errors read like the run failure line.
   Result<std::unique_ptr<Shell>> build(AppContext context);
-
- private:
-  std::vector<std::string> plugins_;
 };
 
 class Shell {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dispatch/result.hpp"
+#include "core/result.hpp"
 
 namespace lumen::text {
 

@@ -1,5 +1,6 @@
 import { createHmac, createHash } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
+import arkVectors from '../../../tests/vectors/ark-signature.json';
 import { arkXDate, bearerHeaders, decodeSecret, isUuidKey, sha256Hex, signArkRequest } from './requestSigning';
 
 const bytes = (value: Uint8Array) => Array.from(value);
@@ -34,6 +35,13 @@ describe('signing', () => {
     expect(await signArkRequest('AKID', secret, 'POST', path, body, xDate)).toBe(
       `HMAC-SHA256 Access=AKID, SignedHeaders=content-type;host;x-date, Signature=${signature}`,
     );
+  });
+
+  // The vectors the host's signer checks too (secrets that are not base64 sign with their UTF-8 bytes).
+  it.each(arkVectors.cases)('shared vector: $name', async (c) => {
+    expect(arkXDate(new Date(c.unixSeconds * 1000))).toBe(c.xDate);
+    const authorization = await signArkRequest(c.accessKey, c.secretKey, c.method, c.signingPath, c.body, c.xDate);
+    expect(authorization).toBe(c.authorization);
   });
 
   it('X-Date is the UTC time without separators', () => {

@@ -1,4 +1,4 @@
-#include "dispatch/command_args.hpp"
+#include "core/command_args.hpp"
 
 namespace lumen {
 
@@ -31,6 +31,10 @@ std::string describe_json_value(const nlohmann::json& value) {
   }
 }
 
+std::string invalid_type_text(const nlohmann::json& found, const std::string& wanted) {
+  return "invalid type: " + describe_json_value(found) + ", expected " + wanted;
+}
+
 CommandArgs::CommandArgs(std::string command, const CommandPayload& payload)
     : command_(std::move(command)), payload_(payload) {}
 
@@ -39,7 +43,7 @@ void CommandArgs::refuse(const char* key, const std::string& detail) const {
 }
 
 void CommandArgs::refuse_type(const char* key, const nlohmann::json& found, const std::string& wanted) const {
-  refuse(key, "invalid type: " + describe_json_value(found) + ", expected " + wanted);
+  refuse(key, invalid_type_text(found, wanted));
 }
 
 const nlohmann::json* CommandArgs::lookup(const char* key) const {

@@ -51,4 +51,7 @@ class CommandArgs {
 // "invalid type" wording for a JSON value: what was found.
 std::string describe_json_value(const nlohmann::json& value);
 
+// "invalid type: <found>, expected <wanted>": the one wording of a value of the wrong type.
+std::string invalid_type_text(const nlohmann::json& found, const std::string& wanted);
+
 }  // namespace lumen

@@ -6,11 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dispatch/command_answer.hpp"
+#include "core/command_answer.hpp"
 
-namespace lumen::shell {
+namespace lumen {
 
-using PluginReply = std::function<void(CommandAnswer)>;
+// Settles one pending call of the page; called exactly once per call.
+using ReplyFn = std::function<void(CommandAnswer)>;
+using PluginReply = ReplyFn;
 
 // A shell plugin answers "plugin:<name>|<command>" calls that passed the capability check.
 class Plugin {
@@ -23,4 +25,4 @@ class Plugin {
   virtual bool handle(std::string_view command, const nlohmann::json& args, PluginReply reply) = 0;
 };
 
-}  // namespace lumen::shell
+}  // namespace lumen

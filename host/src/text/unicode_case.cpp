@@ -1,4 +1,4 @@
-#include "text/lower_case.hpp"
+#include "text/unicode_case.hpp"
 
 #include <unicode/ucasemap.h>
 
@@ -21,16 +21,17 @@ UCaseMap* root_case_map() {
   return map.get();
 }
 
-}  // namespace
+using CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-std::string to_lower_unicode(std::string_view utf8) {
+// Text that cannot be mapped (no case map, not UTF-8) comes back unchanged.
+std::string map_case(std::string_view utf8, CaseMapping mapping) {
   UCaseMap* map = root_case_map();
   if (map == nullptr) return std::string(utf8);
   std::string out(utf8.size() + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucasemap_utf8ToLower(map, out.data(), static_cast<int32_t>(out.size()), utf8.data(),
-                                                static_cast<int32_t>(utf8.size()), &status);
+    const int32_t length = mapping(map, out.data(), static_cast<int32_t>(out.size()), utf8.data(),
+                                   static_cast<int32_t>(utf8.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<std::size_t>(length), '\0');
       continue;
@@ -41,5 +42,11 @@ std::string to_lower_unicode(std::string_view utf8) {
   }
   return std::string(utf8);
 }
+
+}  // namespace
+
+std::string to_lower_unicode(std::string_view utf8) { return map_case(utf8, ucasemap_utf8ToLower); }
+
+std::string to_upper_unicode(std::string_view utf8) { return map_case(utf8, ucasemap_utf8ToUpper); }
 
 }  // namespace lumen::text
