@@ -1,14 +1,13 @@
 // What the main page reaches in pieces that live elsewhere: the layout
-// manager's panels and the cache manager. Until those pieces are in place the
+// manager's panels and the cache manager. Until the panels are in place the
 // calls here say so on the console instead of failing.
 import { Logger } from '../base/logger';
+import { CacheManager, type CacheClearResult } from '../storage/caches/cacheManager';
 
-export interface CacheClearResult {
-  success: boolean;
-  clearedCaches: string[];
-  errors: string[];
-  timestamp: number;
-}
+export type { CacheClearResult };
+
+// The caches live for the whole page, from the moment it loads.
+const cacheManager = CacheManager.getInstance();
 
 export function openPanel(panelId: string): void {
   Logger.info(`[MainPage] 面板 ${panelId} 尚未就绪`);
@@ -19,5 +18,5 @@ export function togglePanel(panelId: string): void {
 }
 
 export async function clearAllCaches(): Promise<CacheClearResult> {
-  return { success: false, clearedCaches: [], errors: ['缓存管理尚未就绪'], timestamp: Date.now() };
+  return cacheManager.clearAllCaches();
 }
