@@ -200,8 +200,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     assert.equal(submission.path, '/api/jimeng/generation/video');
     assert.equal(submission.headers.authorization, jimengKey());
     const { prompt, duration, resolution } = submission.json;
-    // The toolbar's video node keeps its first duration as the text "5".
-    assert.deepEqual({ prompt, duration: Number(duration), resolution }, { prompt: 'a harbour at night', duration: 5, resolution: '1080p' });
+    // The toolbar's video node holds its duration as the text "5"; the service gets the number.
+    assert.deepEqual({ prompt, duration, resolution }, { prompt: 'a harbour at night', duration: 5, resolution: '1080p' });
     assert.equal(fakes.requests({ service: 'jimeng', method: 'GET' }).length, 3);
     await closeViewer();
   });
@@ -213,8 +213,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     assert.deepEqual([task.status, task.error], ['failed', '生成失败']);
     const [submission] = fakes.requests({ service: 'minimax', method: 'POST' });
     assert.equal(submission.path, '/v1/video/generations');
-    assert.deepEqual({ ...submission.json, duration: Number(submission.json.duration) },
-      { model: 'video-01', prompt: 'a harbour at night', aspect_ratio: '16:9', duration: 5, fps: 24 });
+    assert.deepEqual(submission.json, { model: 'video-01', prompt: 'a harbour at night', aspect_ratio: '16:9', duration: 5, fps: 24 });
     await closeViewer();
   });
 

@@ -251,6 +251,13 @@ describe('parameters', () => {
     expect('modelId' in calls.image[0]).toBe(false);
   });
 
+  it('numbers a node holds as texts reach the services as numbers; the node keeps its text', async () => {
+    graph([genNode('v', 'videoGen', { prompt: '海浪', duration: '5', fps: '24', seed: '-1', resolution: '16:9' })]);
+    await executeSingleNode('v');
+    expect(calls.video[0]).toMatchObject({ duration: 5, fps: 24, seed: -1, resolution: '16:9' });
+    expect(useCanvasStore.getState().nodes[0].data.params?.duration).toBe('5');
+  });
+
   it('an edit made during the run survives the run\'s later writes', async () => {
     calls.answer = async (_p, onProgress) => {
       useCanvasStore.getState().updateNodeData('i', { params: { prompt: '山', quality: 'ultra' }, isExpanded: false });

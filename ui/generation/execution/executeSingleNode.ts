@@ -57,6 +57,16 @@ function promptFor(node: GraphNode): string {
   return prompt;
 }
 
+/** Numbers the services take; a node may hold them as texts (a new video node's duration is "5"). */
+const numberFields = ['duration', 'fps', 'seed'] as const;
+
+function asNumbers(params: GenerationParams): void {
+  for (const field of numberFields) {
+    const value = params[field] as unknown;
+    if (typeof value === 'string' && /^-?\d+(\.\d+)?$/.test(value.trim())) params[field] = Number(value);
+  }
+}
+
 /** The parameters the entry points receive for this node and prompt. */
 export function buildGenerationParams(node: GraphNode, prompt: string): GenerationParams {
   const params = paramsOf(node);
@@ -69,6 +79,7 @@ export function buildGenerationParams(node: GraphNode, prompt: string): Generati
     negativePrompt: textOr(params.negativePrompt, ''),
   };
   if (!video && built.modelId === undefined) delete built.modelId;
+  asNumbers(built);
   return built;
 }
 
