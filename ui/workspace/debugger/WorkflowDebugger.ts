@@ -1,0 +1,355 @@
+// The workflow debugger: breakpoints and configuration kept in local storage,
+// the debug state in memory, and the pause a reporting run waits in.
+import { generateId } from '../../shell/generateId';
+import { ConditionError, conditionHolds } from './conditionLanguage';
+import { copyDebugState, copyRecord, isConfigRecord, readBreakpoint, readConfig } from './debuggerRecords';
+import {
+  initialDebugState,
+  type Breakpoint,
+  type DebugState,
+  type DebuggerConfig,
+  type DebuggerExport,
+  type ExecutionStep,
+  type ExecutionStepStatus,
+} from './debuggerTypes';
+import { nodeTypeOf, type ReportedNode } from './nodeTypeOf';
+
+export const BREAKPOINTS_STORAGE_KEY = 'workflow-debugger-breakpoints';
+export const CONFIG_STORAGE_KEY = 'workflow-debugger-config';
+
+export const LOAD_FAILED = '[WorkflowDebugger] Failed to load from storage:';
+export const SAVE_FAILED = '[WorkflowDebugger] Failed to save to storage:';
+export const CONDITION_FAILED = '[WorkflowDebugger] Condition evaluation failed:';
+export const IMPORT_REFUSED = '调试数据格式无效';
+
+type StorageLike = Pick<Storage, 'getItem' | 'setItem'>;
+
+interface WaitingPause {
+  nodeId: string;
+  pausedAt: string;
+  release(): void;
+}
+
+export interface WorkflowDebuggerOptions {
+  storage?: () => StorageLike;
+  now?: () => Date;
+}
+
+export class WorkflowDebugger {
+  private static instance: WorkflowDebugger | null = null;
+
+  static getInstance(): WorkflowDebugger {
+    if (!WorkflowDebugger.instance) WorkflowDebugger.instance = new WorkflowDebugger();
+    return WorkflowDebugger.instance;
+  }
+
+  private breakpoints = new Map<string, Breakpoint>();
+  private config: DebuggerConfig = readConfig(undefined);
+  private state: DebugState = initialDebugState();
+  // Runs that wait at a breakpoint, oldest first; each resume releases the oldest.
+  private waiting: WaitingPause[] = [];
+  private breakpointListeners = new Set<(breakpoints: Breakpoint[]) => void>();
+  private stateListeners = new Set<(state: DebugState) => void>();
+  private pauseListeners = new Set<(nodeId: string, state: DebugState) => void>();
+  private readonly storage: () => StorageLike;
+  private readonly now: () => Date;
+
+  constructor(options: WorkflowDebuggerOptions = {}) {
+    this.storage = options.storage ?? (() => window.localStorage);
+    this.now = options.now ?? (() => new Date());
+    this.load();
+  }
+
+  // ---- storage ----
+
+  private load(): void {
+    try {
+      const storage = this.storage();
+      const stored = storage.getItem(BREAKPOINTS_STORAGE_KEY);
+      if (stored !== null) {
+        const list: unknown = JSON.parse(stored);
+        if (Array.isArray(list)) {
+          for (const item of list) {
+            const breakpoint = readBreakpoint(item);
+            if (breakpoint) this.breakpoints.set(breakpoint.nodeId, breakpoint);
+          }
+        }
+      }
+      const config = storage.getItem(CONFIG_STORAGE_KEY);
+      if (config !== null) this.config = readConfig(JSON.parse(config));
+    } catch (error) {
+      console.error(LOAD_FAILED, error);
+    }
+  }
+
+  private save(): void {
+    try {
+      const storage = this.storage();
+      storage.setItem(BREAKPOINTS_STORAGE_KEY, JSON.stringify([...this.breakpoints.values()]));
+      storage.setItem(CONFIG_STORAGE_KEY, JSON.stringify(this.config));
+    } catch (error) {
+      console.error(SAVE_FAILED, error);
+    }
+  }
+
+  // ---- telling subscribers ----
+
+  private tellBreakpoints(): void {
+    const list = this.getAllBreakpoints();
+    this.breakpointListeners.forEach((listener) => listener(list.map((breakpoint) => ({ ...breakpoint }))));
+  }
+
+  private tellState(): void {
+    this.stateListeners.forEach((listener) => listener(copyDebugState(this.state)));
+  }
+
+  subscribeToBreakpoints(callback: (breakpoints: Breakpoint[]) => void): () => void {
+    this.breakpointListeners.add(callback);
+    callback(this.getAllBreakpoints());
+    return () => this.breakpointListeners.delete(callback);
+  }
+
+  subscribeToDebugState(callback: (state: DebugState) => void): () => void {
+    this.stateListeners.add(callback);
+    callback(copyDebugState(this.state));
+    return () => this.stateListeners.delete(callback);
+  }
+
+  subscribeToPause(callback: (nodeId: string, state: DebugState) => void): () => void {
+    this.pauseListeners.add(callback);
+    return () => this.pauseListeners.delete(callback);
+  }
+
+  // ---- breakpoints ----
+
+  addBreakpoint(nodeId: string, condition?: string): Breakpoint {
+    const existing = this.breakpoints.get(nodeId);
+    if (existing) {
+      existing.enabled = true;
+      if (condition !== undefined) existing.condition = condition;
+    } else {
+      const created: Breakpoint = { id: generateId(), nodeId, enabled: true, hitCount: 0, createdAt: this.now().toISOString() };
+      if (condition !== undefined) created.condition = condition;
+      this.breakpoints.set(nodeId, created);
+    }
+    this.save();
+    this.tellBreakpoints();
+    return { ...this.breakpoints.get(nodeId)! };
+  }
+
+  removeBreakpoint(nodeId: string): boolean {
+    if (!this.breakpoints.delete(nodeId)) return false;
+    this.save();
+    this.tellBreakpoints();
+    return true;
+  }
+
+  toggleBreakpoint(nodeId: string): Breakpoint {
+    const existing = this.breakpoints.get(nodeId);
+    if (!existing) return this.addBreakpoint(nodeId);
+    existing.enabled = !existing.enabled;
+    this.save();
+    this.tellBreakpoints();
+    return { ...existing };
+  }
+
+  updateBreakpointCondition(nodeId: string, condition: string): Breakpoint | undefined {
+    const existing = this.breakpoints.get(nodeId);
+    if (!existing) return undefined;
+    existing.condition = condition;
+    this.save();
+    this.tellBreakpoints();
+    return { ...existing };
+  }
+
+  getBreakpoint(nodeId: string): Breakpoint | undefined {
+    const breakpoint = this.breakpoints.get(nodeId);
+    return breakpoint ? { ...breakpoint } : undefined;
+  }
+
+  getAllBreakpoints(): Breakpoint[] {
+    return [...this.breakpoints.values()].map((breakpoint) => ({ ...breakpoint }));
+  }
+
+  clearAllBreakpoints(): void {
+    this.breakpoints.clear();
+    this.save();
+    this.tellBreakpoints();
+  }
+
+  // ---- configuration, import and export ----
+
+  getConfig(): DebuggerConfig {
+    return { ...this.config };
+  }
+
+  updateConfig(fields: Partial<DebuggerConfig>): void {
+    this.config = readConfig({ ...this.config, ...fields });
+    this.save();
+  }
+
+  exportData(): DebuggerExport {
+    return {
+      breakpoints: this.getAllBreakpoints(),
+      config: this.getConfig(),
+      executionHistory: this.state.executionHistory.map((step) => ({ ...step })),
+    };
+  }
+
+  /** Replaces breakpoints and configuration; data of the wrong shape is refused and changes nothing. */
+  importData(data: unknown): void {
+    if (!isConfigRecord(data)) throw new Error(IMPORT_REFUSED);
+    let imported: Map<string, Breakpoint> | null = null;
+    if ('breakpoints' in data) {
+      if (!Array.isArray(data.breakpoints)) throw new Error(IMPORT_REFUSED);
+      imported = new Map();
+      for (const item of data.breakpoints) {
+        const breakpoint = readBreakpoint(item);
+        if (!breakpoint) throw new Error(IMPORT_REFUSED);
+        imported.set(breakpoint.nodeId, breakpoint);
+      }
+    }
+    if ('config' in data && !isConfigRecord(data.config)) throw new Error(IMPORT_REFUSED);
+    if (imported) this.breakpoints = imported;
+    if ('config' in data) this.config = readConfig(data.config);
+    this.save();
+    this.tellBreakpoints();
+  }
+
+  // ---- debug state ----
+
+  getDebugState(): DebugState {
+    return copyDebugState(this.state);
+  }
+
+  /** Back to the empty state; a run still waiting at a breakpoint is let go, not left hanging. */
+  resetDebugState(): void {
+    const released = this.waiting;
+    this.waiting = [];
+    this.state = initialDebugState();
+    this.tellState();
+    released.forEach((pause) => pause.release());
+  }
+
+  // ---- run side ----
+
+  shouldBreakAtNode(nodeId: string, context: Record<string, unknown>): boolean {
+    const breakpoint = this.breakpoints.get(nodeId);
+    if (!breakpoint || !breakpoint.enabled) return false;
+    if (breakpoint.condition) {
+      try {
+        if (!conditionHolds(breakpoint.condition, context)) return false;
+      } catch (error) {
+        // A condition that cannot be read or evaluated stops the run rather than letting it pass unseen.
+        console.error(CONDITION_FAILED, error instanceof ConditionError ? error.message : error);
+      }
+    }
+    breakpoint.hitCount += 1;
+    this.save();
+    this.tellBreakpoints();
+    return true;
+  }
+
+  pauseAtNode(nodeId: string, node: ReportedNode | null | undefined, inputs: Record<string, unknown>): Promise<void> {
+    const timestamp = this.now().toISOString();
+    const nodeType = nodeTypeOf(node);
+    const inputCopy = copyRecord(inputs);
+    this.state.isPaused = true;
+    this.state.currentNodeId = nodeId;
+    this.state.pausedAt = timestamp;
+    this.state.callStack.push({ id: generateId(), nodeId, nodeType, timestamp, inputs: inputCopy });
+    this.state.variables = copyRecord(inputs);
+    this.appendStep({ id: generateId(), nodeId, nodeType, timestamp, status: 'executing', inputs: copyRecord(inputs) });
+    const released = new Promise<void>((resolve) => {
+      this.waiting.push({ nodeId, pausedAt: timestamp, release: resolve });
+    });
+    this.tellState();
+    const copy = copyDebugState(this.state);
+    this.pauseListeners.forEach((listener) => listener(nodeId, copy));
+    return released;
+  }
+
+  addExecutionStep(
+    nodeId: string,
+    node: ReportedNode | null | undefined,
+    status: ExecutionStepStatus,
+    inputs: Record<string, unknown>,
+    outputs?: Record<string, unknown>,
+    error?: string,
+  ): void {
+    const step: ExecutionStep = { id: generateId(), nodeId, nodeType: nodeTypeOf(node), timestamp: this.now().toISOString(), status, inputs: copyRecord(inputs) };
+    if (outputs !== undefined) step.outputs = copyRecord(outputs);
+    if (error !== undefined) step.error = error;
+    this.appendStep(step);
+    this.tellState();
+  }
+
+  private appendStep(step: ExecutionStep): void {
+    const history = this.state.executionHistory;
+    history.push(step);
+    const { preserveHistory, maxHistoryLength } = this.config;
+    if (preserveHistory && history.length > maxHistoryLength) history.splice(0, history.length - maxHistoryLength);
+  }
+
+  private newestStepOf(nodeId: string): ExecutionStep | undefined {
+    return this.state.executionHistory.findLast((step) => step.nodeId === nodeId);
+  }
+
+  completeNodeExecution(nodeId: string, outputs: Record<string, unknown>): void {
+    const step = this.newestStepOf(nodeId);
+    if (step) {
+      step.status = 'completed';
+      step.outputs = copyRecord(outputs);
+    }
+    const frame = this.state.callStack.at(-1);
+    if (frame && frame.nodeId === nodeId) frame.outputs = copyRecord(outputs);
+    this.tellState();
+  }
+
+  failNodeExecution(nodeId: string, error: string): void {
+    const step = this.newestStepOf(nodeId);
+    if (step) {
+      step.status = 'failed';
+      step.error = error;
+    }
+    this.tellState();
+  }
+
+  // ---- resuming ----
+
+  private resume(): void {
+    const pause = this.waiting.shift();
+    if (!pause) return;
+    const next = this.waiting[0];
+    this.state.isPaused = next !== undefined;
+    this.state.currentNodeId = next?.nodeId ?? null;
+    this.state.pausedAt = next?.pausedAt ?? null;
+    this.tellState();
+    pause.release();
+  }
+
+  continue(): void {
+    this.resume();
+  }
+
+  stepOver(): void {
+    this.resume();
+  }
+
+  stepInto(): void {
+    this.resume();
+  }
+
+  stepOut(): void {
+    this.resume();
+  }
+
+  destroy(): void {
+    this.breakpointListeners.clear();
+    this.stateListeners.clear();
+    this.pauseListeners.clear();
+    const released = this.waiting;
+    this.waiting = [];
+    released.forEach((pause) => pause.release());
+  }
+}
