@@ -1,0 +1,34 @@
+// The debugger panel's texts.
+export const DEBUGGER_TITLE = '工作流调试器';
+export const STATUS_PAUSED = '已暂停';
+export const STATUS_READY = '就绪';
+export const RESET_TITLE = '重置调试状态';
+export const STEP_OUT = '跳出';
+export const STEP_INTO = '单步进入';
+export const STEP_OVER = '单步跳过';
+export const CONTINUE = '继续';
+export const WAITING = '等待断点';
+export const STOP_TITLE = '停止调试';
+export const CURRENT_NODE = '当前节点：';
+export const PAUSED_AT = '暂停时间：';
+export const ALL_BREAKPOINTS = '所有断点';
+export const CLEAR_ALL = '清除全部';
+export const CLEAR_QUESTION = '确定要清除所有断点吗？';
+export const NO_BREAKPOINTS = '暂无断点';
+export const NO_BREAKPOINTS_HINT = '点击节点设置断点';
+export const CONDITION_PLACEHOLDER = '条件表达式 (例如: prompt.length > 100)';
+export const CANCEL = '取消';
+export const SAVE = '保存';
+export const EDIT_CONDITION = '编辑条件';
+export const ADD_BREAKPOINT = '添加断点';
+export const CHOOSE_NODE = '选择节点…';
+export const REMOVE_BREAKPOINT = '删除断点';
+export const NO_CALL_STACK = '暂无调用栈';
+export const NO_VARIABLES = '暂无变量';
+export const NO_HISTORY = '暂无执行历史';
+export const INPUTS = '输入:';
+export const OUTPUTS = '输出:';
+export const STEP_BADGES = { completed: '完成', failed: '失败', executing: '执行中' } as const;
+
+export const hitLine = (hits: number, createdAt: string) => `命中 ${hits} 次 · ${createdAt}`;
+export const conditionLine = (condition: string) => `条件: ${condition}`;

@@ -1,0 +1,17 @@
+// Names of canvas nodes for the debugger: the label, else the data's type, else the id.
+import { useCallback } from 'react';
+import { useCanvasStore } from '../../editor/canvasStore';
+import type { GraphNode } from '../../editor/graphTypes';
+
+export function nodeName(node: GraphNode | undefined, nodeId: string): string {
+  const data = node?.data;
+  if (typeof data?.label === 'string' && data.label !== '') return data.label;
+  if (typeof data?.type === 'string' && data.type !== '') return data.type;
+  return nodeId;
+}
+
+export function useNodeNames(): { nodes: GraphNode[]; nameOf(nodeId: string): string } {
+  const nodes = useCanvasStore((state) => state.nodes);
+  const nameOf = useCallback((nodeId: string) => nodeName(nodes.find((node) => node.id === nodeId), nodeId), [nodes]);
+  return { nodes, nameOf };
+}
