@@ -27,6 +27,8 @@ export interface TestRunnerState {
   reset(): void;
   toggleSuite(key: SuiteKey): void;
   toggleLog(): void;
+  /** Marks the store as shown; the answer hides it again (see `dispose`). */
+  attach(): () => void;
   /** Stops a run in progress from touching this store again. */
   dispose(): void;
 }
@@ -107,6 +109,11 @@ export function createTestRunnerStore(options: TestRunnerOptions = {}): StoreApi
 
       toggleLog() {
         set((state) => ({ logOpen: !state.logOpen }));
+      },
+
+      attach() {
+        disposed = false;
+        return () => get().dispose();
       },
 
       dispose() {
