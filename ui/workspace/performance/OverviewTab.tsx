@@ -59,7 +59,7 @@ export function OverviewTab({ latest, alerts, onAcknowledge }: { latest: MetricS
       </div>
       <div className="grid grid-cols-2 gap-3">
         <Box title="内存详情">
-          <UsedAgainstTotal value={latest?.memoryUsedMB ?? 0} used={(latest?.memoryUsedMB ?? 0).toFixed(0)} total={String(latest?.memoryTotalMB ?? 0)} maximum={memoryTotal} unit=" MB" />
+          <UsedAgainstTotal value={latest?.memoryUsedMB ?? 0} used={(latest?.memoryUsedMB ?? 0).toFixed(0)} total={(latest?.memoryTotalMB ?? 0).toFixed(0)} maximum={memoryTotal} unit=" MB" />
         </Box>
         <Box title="磁盘空间">
           <UsedAgainstTotal value={latest?.diskSpaceUsedGB ?? 0} used={String(latest?.diskSpaceUsedGB ?? 0)} total={String(latest?.diskSpaceTotalGB ?? 0)} maximum={diskTotal} unit=" GB" />
