@@ -150,10 +150,11 @@ describe('MainPage shortcuts', () => {
     expect(shown('FileManagerPanel')).toBe(true);
     key('Ctrl+Shift+F');
     expect(shown('FileManagerPanel')).toBe(false);
+    const testPanel = () => container.querySelector('[data-testid="test-runner-panel"]') !== null;
     key('Ctrl+Shift+T');
-    expect(shown('TestRunnerPanel')).toBe(true);
+    expect(testPanel()).toBe(true);
     key('Ctrl+Shift+T');
-    expect(shown('TestRunnerPanel')).toBe(false);
+    expect(testPanel()).toBe(false);
     fireEvent.click(screen.getByLabelText('清除缓存'));
     expect(shown('CacheDialog')).toBe(true);
   });

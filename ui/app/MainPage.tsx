@@ -103,7 +103,7 @@ export function MainPage() {
       <CacheDialog isOpen={cacheDialogOpen} onClose={() => setCacheDialogOpen(false)} />
       <SettingsDialog isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} initialTab={settingsTab} />
       <GenerationQueuePanel />
-      {testRunnerOpen && <TestRunnerPanel onClose={() => setTestRunnerOpen(false)} />}
+      {testRunnerOpen && <TestRunnerPanel />}
       <CacheBanner banner={cacheBanner} />
       <main className="absolute inset-x-0 bottom-0 top-14 flex">
         <NodeLibrarySidebar onAddNode={onAddNode} />

@@ -45,17 +45,7 @@ export { GenerationQueuePanel } from '../generation/queue/GenerationQueuePanel';
 
 export { ExecutionBridge } from '../generation/execution/ExecutionBridge';
 
-export interface TestRunnerPanelProps {
-  onClose: () => void;
-}
-export function TestRunnerPanel({ onClose }: TestRunnerPanelProps) {
-  return (
-    <Placeholder name="TestRunnerPanel" className="fixed bottom-4 right-4 z-40 rounded-xl border border-white/10 bg-[#1A1A1D]/95 p-4 text-sm text-[#A1A1AA]">
-      <p className="mb-3">测试运行器尚未就绪</p>
-      <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
-    </Placeholder>
-  );
-}
+export { TestRunnerPanel } from '../workspace/testRunner/TestRunnerPanel';
 
 export interface NodeLibrarySidebarProps {
   onAddNode: (definition: NodeDefinition) => void;

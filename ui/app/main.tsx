@@ -8,10 +8,15 @@ import { createRoot } from 'react-dom/client';
 import { AppRoot } from './AppRoot';
 import { ErrorBoundary } from './ErrorBoundary';
 import { initMonitoring, installGlobalErrorEcho } from './monitoring';
+import { WorkflowDebugger } from '../workspace/debugger/WorkflowDebugger';
+import { PerformanceMonitor } from '../workspace/performance/PerformanceMonitor';
 
 initMonitoring();
 installGlobalErrorEcho();
 failInterruptedRuns();
+// Both services live with the page; the monitor samples from the first second on.
+WorkflowDebugger.getInstance();
+PerformanceMonitor.getInstance();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -1,16 +1,14 @@
 // The workspace panels the editor opens (comments, performance dashboard,
-// debugger) and the counts on their buttons. Each stands here as a clear
-// placeholder until its own module is in place.
+// debugger) and the counts on their buttons. A panel not built yet stands here
+// as a clear placeholder.
 import type { ReactNode } from 'react';
 import type { CommentTarget, WorkspacePanels } from '../editor/WorkspaceButtons';
+import { DebuggerPanel } from '../workspace/debugger/DebuggerPanel';
+import { useBreakpointCount } from '../workspace/debugger/useDebugger';
+import { PerformanceDashboard } from '../workspace/performance/PerformanceDashboard';
 
 /** Unread comment notifications, for the badge on "评论". */
 export function useUnreadCommentCount(): number {
-  return 0;
-}
-
-/** Debugger breakpoints, for the badge on "调试器". */
-export function useBreakpointCount(): number {
   return 0;
 }
 
@@ -28,14 +26,6 @@ function PanelPlaceholder({ name, title, onClose, children }: { name: string; ti
 
 export function CommentsPanel({ onClose }: { onClose(): void; onSelectComment(comment: CommentTarget): void }) {
   return <PanelPlaceholder name="CommentsPanel" title="评论面板" onClose={onClose} />;
-}
-
-export function PerformanceDashboard({ onClose }: { onClose(): void }) {
-  return <PanelPlaceholder name="PerformanceDashboard" title="性能监控面板" onClose={onClose} />;
-}
-
-export function DebuggerPanel({ onClose }: { onClose(): void }) {
-  return <PanelPlaceholder name="DebuggerPanel" title="调试器" onClose={onClose} />;
 }
 
 export const workspacePanels: WorkspacePanels = {

@@ -10,8 +10,9 @@ export interface CommentTarget {
 
 export interface WorkspacePanels {
   CommentsPanel: ComponentType<{ onClose(): void; onSelectComment(comment: CommentTarget): void }>;
-  PerformanceDashboard: ComponentType<{ onClose(): void }>;
-  DebuggerPanel: ComponentType<{ onClose(): void }>;
+  /** Kept mounted and told whether it is open, so it keeps its own view state between openings. */
+  PerformanceDashboard: ComponentType<{ isOpen: boolean; onClose(): void }>;
+  DebuggerPanel: ComponentType<{ isOpen: boolean; onClose(): void }>;
   /** Unread comment notifications, for the badge on "评论". */
   useUnreadCommentCount(): number;
   /** Debugger breakpoints, for the badge on "调试器". */
@@ -67,8 +68,8 @@ export function WorkspaceButtons({ panels, onShowComment }: { panels: WorkspaceP
           }}
         />
       )}
-      {open.performance && <PerformanceDashboard onClose={() => show('performance', false)} />}
-      {open.debugger && <DebuggerPanel onClose={() => show('debugger', false)} />}
+      <PerformanceDashboard isOpen={open.performance} onClose={() => show('performance', false)} />
+      <DebuggerPanel isOpen={open.debugger} onClose={() => show('debugger', false)} />
     </>
   );
 }

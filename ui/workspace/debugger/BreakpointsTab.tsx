@@ -18,7 +18,7 @@ import {
   conditionLine,
   hitLine,
 } from './debuggerTexts';
-import type { GraphNode } from '../../editor/graphTypes';
+import type { GraphNode } from '../../base/graphTypes';
 import { WorkflowDebugger } from './WorkflowDebugger';
 
 interface BreakpointsTabProps {

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useCanvasStore } from '../../editor/canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { DebuggerPanel } from './DebuggerPanel';
 import { WorkflowDebugger } from './WorkflowDebugger';
 

@@ -1,6 +1,6 @@
 // The workflow debugger: breakpoints and configuration kept in local storage,
 // the debug state in memory, and the pause a reporting run waits in.
-import { generateId } from '../../shell/generateId';
+import { generateId } from '../../base/generateId';
 import { ConditionError, conditionHolds } from './conditionLanguage';
 import { copyDebugState, copyRecord, isConfigRecord, readBreakpoint, readConfig } from './debuggerRecords';
 import {

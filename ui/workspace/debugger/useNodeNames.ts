@@ -1,7 +1,7 @@
 // Names of canvas nodes for the debugger: the label, else the data's type, else the id.
 import { useCallback } from 'react';
-import { useCanvasStore } from '../../editor/canvasStore';
-import type { GraphNode } from '../../editor/graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphNode } from '../../base/graphTypes';
 
 export function nodeName(node: GraphNode | undefined, nodeId: string): string {
   const data = node?.data;

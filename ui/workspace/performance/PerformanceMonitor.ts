@@ -1,7 +1,7 @@
 // The performance monitor: samples once a second, alerts on thresholds, records
 // reported workflow runs, keeps benchmarks, builds hour reports and runs a small
 // queue of background tasks.
-import { generateId } from '../../shell/generateId';
+import { generateId } from '../../base/generateId';
 import { durationBreach, raiseAlert, sampleBreaches, type Breach } from './alertRules';
 import { benchmarkMetrics } from './benchmarkRules';
 import { buildSample, readHeap } from './metricSample';

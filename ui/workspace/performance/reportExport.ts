@@ -1,6 +1,6 @@
 // The report as the downloaded JSON file. Node inputs and outputs pass the
 // logger's redaction, so a key a node was given never lands in a file.
-import { redactSensitive } from '../../shell/logger';
+import { redactSensitive } from '../../base/logger';
 import type { PerformanceReport } from './performanceTypes';
 
 export function reportFileName(now: Date = new Date()): string {
