@@ -60,11 +60,11 @@ describe('workspace panels', () => {
       await page.click('button[title="性能监控"]');
       const dashboard = page.locator('[data-testid="performance-dashboard"]');
       await dashboard.getByText('性能监控中心').waitFor();
-      await dashboard.getByText('监控中').waitFor();
+      await dashboard.getByText('监控中', { exact: true }).waitFor();
       // The first tick lands within a second; the processor figure the page cannot see stays 0.0.
       await waitFor(async () => (await dashboard.getByTestId('metric-card').first().textContent()) === 'CPU 使用率0.0%', { what: 'a sample' });
       await dashboard.getByText('暂停监控').click();
-      await dashboard.getByText('开始监控').waitFor();
+      await dashboard.getByText('开始监控', { exact: true }).waitFor();
       const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('performance-monitor-config')));
       assert.equal(stored.enabled, false);
       await dashboard.getByRole('tab', { name: '基准 (0)' }).click();
@@ -86,12 +86,12 @@ describe('workspace panels', () => {
       await panel.getByText('应用测试面板').waitFor();
       await panel.getByRole('button', { name: '运行 图片生成' }).click();
       await waitFor(async () => ['passed', 'failed'].includes(await panel.getByTestId('check-gen-1').getAttribute('data-status')), { what: 'the check to end' });
-      await panel.getByText('运行全部').click();
+      await panel.getByText('运行全部', { exact: true }).click();
       await panel.getByText('运行中...').waitFor();
       await page.keyboard.press('Control+Shift+T');
       await waitFor(async () => (await panel.count()) === 0, { what: 'the panel hidden' });
       await page.keyboard.press('Control+Shift+T');
-      await panel.getByText('运行全部').waitFor();
+      await panel.getByText('运行全部', { exact: true }).waitFor();
       const statuses = await panel.locator('[data-testid^="check-"]').evaluateAll((cards) => cards.map((card) => card.getAttribute('data-status')));
       assert.equal(statuses.length, 21);
       assert.ok(statuses.every((status) => status === 'idle'));

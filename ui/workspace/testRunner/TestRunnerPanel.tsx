@@ -54,7 +54,7 @@ function Counter({ label, value, colour }: { label: string; value: number; colou
 
 function CheckCard({ test, running, onRun }: { test: TestCase; running: boolean; onRun(): void }) {
   return (
-    <div role="button" tabIndex={0} data-testid={`check-${test.id}`} data-status={test.status} onClick={onRun} className={`cursor-pointer rounded-lg border p-2.5 ${CARD_TINT[test.status]}`}>
+    <div data-testid={`check-${test.id}`} data-status={test.status} onClick={onRun} className={`cursor-pointer rounded-lg border p-2.5 ${CARD_TINT[test.status]}`}>
       <div className="flex items-center gap-2">
         <StatusIcon status={test.status} />
         <span className="flex-1 text-sm">{test.name}</span>
