@@ -11,6 +11,8 @@ export interface PlatformRecord {
   sep: string;
   defaultStorageBase: string;
   storageKey: string;
+  /** Test build only: service name to the base of its local fake. */
+  serviceBases?: Readonly<Record<string, string>>;
 }
 
 declare global {

@@ -99,6 +99,7 @@ std::string page_bootstrap_script(const std::string& bridge_token, const Platfor
                                 {"sep", platform.sep},
                                 {"defaultStorageBase", platform.default_storage_base},
                                 {"storageKey", platform.storage_key}};
+  if (!platform.service_bases.empty()) record["serviceBases"] = platform.service_bases;
   std::string script = kBootstrap;
   replace(script, "%TOKEN%", nlohmann::json(bridge_token).dump());
   replace(script, "%PLATFORM%", record.dump());

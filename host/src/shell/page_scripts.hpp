@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace lumen::shell {
@@ -9,6 +10,8 @@ struct PlatformRecord {
   std::string sep;
   std::string default_storage_base;
   std::string storage_key;
+  // Test build only: service name -> base of its local fake; empty in the shipped program.
+  std::map<std::string, std::string> service_bases;
 };
 
 // The script the shell puts into app pages at document start, top frame only:

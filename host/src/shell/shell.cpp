@@ -18,9 +18,30 @@
 #include "shell/page_scripts.hpp"
 #include "shell/worker_pool.hpp"
 
+#ifdef LUMEN_TEST_SERVICES
+#include <nlohmann/json.hpp>
+#endif
+
 namespace lumen::shell {
 
 namespace {
+
+// The test build lets desktop tests point the page's web-side clients at local
+// fake services: LUMEN_SERVICE_BASES is a JSON object of service name -> base URL.
+std::map<std::string, std::string> test_service_bases() {
+  std::map<std::string, std::string> bases;
+#ifdef LUMEN_TEST_SERVICES
+  const char* text = std::getenv("LUMEN_SERVICE_BASES");
+  if (text == nullptr || *text == '\0') return bases;
+  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (!parsed.is_object()) return bases;
+  for (const auto& [name, base] : parsed.items()) {
+    if (base.is_string()) bases[name] = base.get<std::string>();
+  }
+#endif
+  return bases;
+}
+
 
 // WebKitWebDriver starts the program with WEBKIT_INSPECTOR_SERVER set; only then is automation allowed.
 bool started_by_webdriver() {
@@ -187,7 +208,7 @@ Result<std::unique_ptr<Shell>> ShellBuilder::build(AppContext app) {
 
   auto key = platform::load_or_create_storage_key(platform::config_home() + "/" + platform::kAppIdentifier);
   if (!key) return Error{key.error()};
-  impl->platform = PlatformRecord{"linux", "/", platform::default_storage_base(), key.value()};
+  impl->platform = PlatformRecord{"linux", "/", platform::default_storage_base(), key.value(), test_service_bases()};
 
   impl->bridge = std::make_unique<Bridge>(impl->app.capability, impl->plugins, impl->workers, impl->token, [raw]() {
     return raw->view != nullptr && is_app_uri(webkit_web_view_get_uri(raw->view));

@@ -1,5 +1,21 @@
+import { platformRecord } from '../shell/platform';
+
 /** Public API bases of the services the built-in clients talk to. */
 export const ARK_API_BASE = 'https://ark.cn-beijing.volces.com/api/v3';
 /** The ARK host, as the Host header of a signed request names it. */
 export const ARK_API_HOST = new URL(ARK_API_BASE).host;
 export const MODELARTS_MAAS_BASE = 'https://api.modelarts-maas.com/v1';
+/** Seedream runs on ARK's image generations. */
+export const SEEDREAM_API_BASE = ARK_API_BASE;
+/** MiniMax speech has its own host, apart from its image and video API. */
+export const MINIMAX_SPEECH_API_BASE = 'https://api.minimaxi.com';
+
+/**
+ * The base a web-side client sends to. Only the test build's shell hands the page
+ * other bases (to reach local fake services); the shipped program has none.
+ */
+export function serviceBase(service: string, publicBase: string): string {
+  const overrides = platformRecord().serviceBases;
+  const override = overrides && Object.hasOwn(overrides, service) ? overrides[service] : undefined;
+  return typeof override === 'string' && override !== '' ? override : publicBase;
+}

@@ -1,0 +1,3 @@
+export { SeedreamAdapter, DEFAULT_SEEDREAM_MODEL } from './seedreamAdapter';
+export { SeedreamApiError } from './seedreamApiError';
+export type { SeedreamParams, SeedreamResult, SeedreamWaitResult } from './seedreamTypes';
