@@ -1,0 +1,107 @@
+// One picture, chosen from the system file chooser: checked for type and size, read as a data URL.
+import { useEffect, useRef, useState } from 'react';
+import { readFileAsDataURL } from '../../storage/saveRoad';
+
+export const NOT_AN_IMAGE = '请上传图片文件';
+export const UPLOAD_FAILED = '上传失败';
+export const tooLarge = (maxSize: number) => `图片大小不能超过${maxSize}MB`;
+const ERROR_SHOWN_MS = 3000;
+
+/** The reason a file is refused, or null when it is an image within the size. */
+export function checkImageFile(file: { type: string; size: number }, maxSize: number): string | null {
+  if (!file.type.startsWith('image/')) return NOT_AN_IMAGE;
+  if (file.size > maxSize * 1024 * 1024) return tooLarge(maxSize);
+  return null;
+}
+
+/** Reads a checked picture; answers its data URL, or throws the refusal's text. */
+export async function readImageFile(file: File, maxSize: number, accept?: (dataUrl: string) => string | null): Promise<string> {
+  const refusal = checkImageFile(file, maxSize);
+  if (refusal) throw new Error(refusal);
+  let dataUrl: string;
+  try {
+    dataUrl = await readFileAsDataURL(file);
+  } catch {
+    throw new Error(UPLOAD_FAILED);
+  }
+  const later = accept?.(dataUrl);
+  if (later) throw new Error(later);
+  return dataUrl;
+}
+
+export interface ImageUploadProps {
+  value: string;
+  onChange: (dataUrl: string) => void;
+  maxSize?: number;
+  accept?: string;
+  placeholder?: string;
+  /** A last check of the read picture (room left for it, for instance); answers a refusal text or null. */
+  check?: (dataUrl: string) => string | null;
+}
+
+export function ImageUpload({ value, onChange, maxSize = 10, accept = 'image/*', placeholder = '点击或拖拽上传', check }: ImageUploadProps) {
+  const input = useRef<HTMLInputElement>(null);
+  const [error, setError] = useState('');
+
+  useEffect(() => {
+    if (!error) return;
+    const timer = setTimeout(() => setError(''), ERROR_SHOWN_MS);
+    return () => clearTimeout(timer);
+  }, [error]);
+
+  const chosen = async (file: File | undefined) => {
+    if (!file) return;
+    try {
+      onChange(await readImageFile(file, maxSize, check));
+      setError('');
+    } catch (failure) {
+      setError(failure instanceof Error && failure.message ? failure.message : UPLOAD_FAILED);
+    }
+  };
+
+  if (value) {
+    return (
+      <div className="group relative overflow-hidden rounded-lg border border-white/10" data-testid="image-upload">
+        <img src={value} alt="Preview" className="max-h-40 w-full object-contain" />
+        <button
+          type="button"
+          title="移除图片"
+          onClick={() => onChange('')}
+          className="nodrag absolute right-1 top-1 hidden rounded bg-black/60 px-1.5 text-white group-hover:block"
+        >
+          ×
+        </button>
+        <span className="absolute bottom-1 left-1 hidden rounded bg-green-600/80 px-1 text-[10px] text-white group-hover:block">已上传</span>
+      </div>
+    );
+  }
+  return (
+    <div data-testid="image-upload">
+      <button
+        type="button"
+        onClick={() => input.current?.click()}
+        className="nodrag flex w-full flex-col items-center justify-center gap-1 rounded-lg border border-dashed border-white/20 py-4 text-[#A1A1AA] hover:border-[#8B5CF6]"
+      >
+        <span aria-hidden>⬆</span>
+        <span>{placeholder}</span>
+        {error && (
+          <span role="alert" className="text-red-400">
+            {error}
+          </span>
+        )}
+      </button>
+      <input
+        ref={input}
+        type="file"
+        accept={accept}
+        className="hidden"
+        data-testid="image-upload-input"
+        onChange={(event) => {
+          const file = event.target.files?.[0];
+          event.target.value = '';
+          void chosen(file);
+        }}
+      />
+    </div>
+  );
+}

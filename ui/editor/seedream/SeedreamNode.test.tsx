@@ -1,0 +1,207 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+
+vi.mock('../../shell/dialog', () => ({ message: vi.fn(async () => undefined) }));
+
+import { useUnifiedConfigStore } from '../../generation/unifiedStore';
+import { message } from '../../shell/dialog';
+import { useFileStore } from '../../storage/fileStore';
+import { useCanvasStore } from '../canvasStore';
+import { StoreNode } from '../generationNodes/testHarness';
+import type { GraphEdge, GraphNode } from '../graphTypes';
+import { linkedPromptOf } from './linkedPrompt';
+import { hasRoomFor, LOCAL_STORAGE_QUOTA_BYTES, RESERVED_BYTES } from './referenceBudget';
+import { SeedreamNode } from './SeedreamNode';
+import { DEFAULT_NEGATIVE_PROMPT } from './seedreamSettings';
+
+const KEY = 'seedream-view-key';
+const node = (id: string, type: string, data: Record<string, unknown> = {}): GraphNode => ({ id, type, position: { x: 0, y: 0 }, data: { type, ...data } });
+const data = () => useCanvasStore.getState().nodes.find((n) => n.id === 's')!.data as Record<string, any>;
+const png = (bytes: number, name = 'ref.png', type = 'image/png') => new File([new Uint8Array(bytes)], name, { type });
+
+function show(nodes: GraphNode[] = [node('s', 'seedream', { params: { modelProvider: 'seedream', aspectRatio: '1:1', prompt: '' } })], edges: GraphEdge[] = []) {
+  useCanvasStore.setState({ nodes, edges });
+  return render(<StoreNode id="s" view={SeedreamNode as never} />);
+}
+
+function stubService(...answers: unknown[]) {
+  const fetch = vi.fn(async () => new Response(JSON.stringify(answers.length > 1 ? answers.shift() : answers[0]), { status: 200 }));
+  vi.stubGlobal('fetch', fetch);
+  return fetch;
+}
+
+beforeEach(() => {
+  for (const level of ['info', 'warn', 'log', 'error'] as const) vi.spyOn(console, level).mockImplementation(() => undefined);
+  useUnifiedConfigStore.getState().setAPIConfig('seedream', { apiKey: KEY });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  localStorage.clear();
+});
+
+describe('Seedream node', () => {
+  it('a toolbar node shows "文生图" and runs it with an empty prompt and the default negative prompt', async () => {
+    const fetch = stubService({ data: [{ url: 'https://img/1.png' }] });
+    show();
+    expect(screen.getByRole('button', { name: /文生图/ }).getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByTestId('seedream-mode-description').textContent).toBe('通过文本提示词生成图像');
+    expect(screen.getByText('💡 请连接提示词节点')).toBeTruthy();
+    fireEvent.click(screen.getByTestId('seedream-run'));
+    await waitFor(() => expect(data().task?.status).toBe('completed'));
+    const [url, init] = fetch.mock.calls[0] as unknown as [string, RequestInit];
+    expect(url).toMatch(/\/images\/generations$/);
+    expect((init.headers as Record<string, string>).Authorization).toBe(`Bearer ${KEY}`);
+    expect(JSON.parse(String(init.body))).toMatchObject({ Prompt: '', NegativePrompt: DEFAULT_NEGATIVE_PROMPT, Seed: -1, Steps: 25, CfgScale: 7.5, Width: 2048, Height: 2048, Watermark: true });
+    expect(data().task).toMatchObject({ status: 'completed', progress: 100, resultUrl: 'https://img/1.png', resultUrls: ['https://img/1.png'], seed: 0, generationTime: 0 });
+    expect(screen.getByAltText('生成结果').closest('a')!.getAttribute('download')).toMatch(/^seedream_\d+\.png$/);
+  });
+
+  it('without a key the run fails at once with the key message', async () => {
+    useUnifiedConfigStore.getState().setAPIConfig('seedream', { apiKey: '' });
+    const fetch = stubService({});
+    show();
+    fireEvent.click(screen.getByTestId('seedream-run'));
+    await screen.findByText('请先配置Seedream API密钥（在设置面板中添加）');
+    expect(data().task).toEqual({ id: '', status: 'failed', progress: 0, error: '请先配置Seedream API密钥（在设置面板中添加）' });
+    expect(fetch).not.toHaveBeenCalled();
+  });
+
+  it('a linked prompt is shown and sent; an edit made during the run stays', async () => {
+    let answer!: (value: Response) => void;
+    const fetch = vi.fn(() => new Promise<Response>((resolve) => (answer = resolve)));
+    vi.stubGlobal('fetch', fetch);
+    show([node('s', 'seedream'), node('p', 'prompt', { prompt: 'a red fox', negativePrompt: 'blur' })], [{ id: 'e', source: 'p', target: 's', sourceHandle: 'prompt', targetHandle: 'referenceImage' }]);
+    expect(screen.getByTestId('seedream-linked-prompt').textContent).toContain('a red fox');
+    expect(screen.getByText('反面: blur')).toBeTruthy();
+    fireEvent.click(screen.getByTestId('seedream-run'));
+    await waitFor(() => expect(fetch).toHaveBeenCalled());
+    expect((screen.getByTestId('seedream-run') as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByTestId('seedream-steps'), { target: { value: '40' } });
+    await act(async () => answer(new Response(JSON.stringify({ data: [{ url: 'https://img/1.png' }] }))));
+    await waitFor(() => expect(data().task?.status).toBe('completed'));
+    expect(JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body))).toMatchObject({ Prompt: 'a red fox', NegativePrompt: 'blur', Steps: 25 });
+    expect(data().params.steps).toBe(40);
+  });
+
+  it('the random seed button stores a seed and "固定"; clearing the field stores -1', () => {
+    show();
+    fireEvent.click(screen.getByTitle('随机生成'));
+    expect(data().params.seedMode).toBe('fixed');
+    expect(Number.isInteger(data().params.seed) && data().params.seed >= 0 && data().params.seed <= 2147483646).toBe(true);
+    expect((screen.getByTestId('seedream-seed-mode') as HTMLSelectElement).value).toBe('fixed');
+    fireEvent.change(screen.getByTestId('seedream-seed'), { target: { value: '' } });
+    expect(data().params.seed).toBe(-1);
+    expect((screen.getByTestId('seedream-seed') as HTMLInputElement).placeholder).toBe('随机');
+  });
+
+  it('config edits keep earlier ones; the default size shows no entry selected', () => {
+    show();
+    expect((screen.getByTestId('seedream-size') as HTMLSelectElement).selectedOptions[0].textContent).toBe('');
+    fireEvent.change(screen.getByTestId('seedream-ratio'), { target: { value: '16:9' } });
+    fireEvent.click(screen.getByLabelText('添加水印'));
+    expect(data().config).toEqual({ modelProvider: 'doubao', size: '2048x2048', aspectRatio: '16:9', watermark: false });
+  });
+
+  it('reference pictures: one in the single mode, five more in the multi mode, hidden but still sent in text to image', async () => {
+    const fetch = stubService({ data: [{ url: 'https://img/1.png' }] });
+    show();
+    fireEvent.click(screen.getByRole('button', { name: /图生图/ }));
+    expect(data().genMode).toBe('single_image_to_image');
+    expect(data().params.mode).toBe('single_image_to_image');
+    fireEvent.change(screen.getByTestId('image-upload-input'), { target: { files: [png(10)] } });
+    await screen.findByAltText('参考1');
+    expect(screen.queryByTestId('image-upload-input')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: /多图融合/ }));
+    expect(screen.getByText('参考图像 (1/6)')).toBeTruthy();
+    expect(screen.getAllByTestId('reference-slot')).toHaveLength(5);
+    fireEvent.change(screen.getByTestId('reference-slot-input'), { target: { files: [png(20)] } });
+    await screen.findByAltText('参考2');
+    fireEvent.click(screen.getByRole('button', { name: /文生图/ }));
+    expect(screen.queryByTestId('seedream-references')).toBeNull();
+    fireEvent.click(screen.getByTestId('seedream-run'));
+    await waitFor(() => expect(fetch).toHaveBeenCalled());
+    const body = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body));
+    expect(body.InputImages).toHaveLength(2);
+    expect(body.InputImages[0].url).toMatch(/^data:image\/png;base64,/);
+  });
+
+  it.each([
+    ['a file that is not a picture', png(10, 'notes.txt', 'text/plain'), '请上传图片文件'],
+    ['a picture over the size limit', png(1024 * 1024 + 1), '图片大小不能超过1MB'],
+  ])('refuses %s on both roads', async (_name, file, text) => {
+    show();
+    fireEvent.click(screen.getByRole('button', { name: /图生图/ }));
+    fireEvent.change(screen.getByTestId('image-upload-input'), { target: { files: [file] } });
+    expect((await screen.findByRole('alert')).textContent).toBe(text);
+    fireEvent.click(screen.getByRole('button', { name: /多图融合/ }));
+    fireEvent.change(screen.getByTestId('reference-slot-input'), { target: { files: [file] } });
+    expect((await screen.findByRole('alert')).textContent).toBe(text);
+    expect(data().params.referenceImages).toEqual([]);
+  });
+
+  it('a picture that would fill local storage is refused, and the graph stays storable', async () => {
+    localStorage.setItem('filler', 'x'.repeat((LOCAL_STORAGE_QUOTA_BYTES - RESERVED_BYTES) / 2 - 200_000));
+    show();
+    fireEvent.click(screen.getByRole('button', { name: /图生图/ }));
+    fireEvent.change(screen.getByTestId('image-upload-input'), { target: { files: [png(200_000)] } });
+    expect((await screen.findByRole('alert')).textContent).toMatch(/^参考图总大小超出本地存储上限/);
+    expect(data().params.referenceImages).toEqual([]);
+  });
+
+  it('several results show as a grid of downloads; saving reports how many were saved', async () => {
+    const save = vi.spyOn(useFileStore.getState(), 'saveImageToLocalFolder')
+      .mockResolvedValueOnce({ success: true, filePath: '/a' })
+      .mockResolvedValueOnce({ success: false, error: '下载失败' });
+    useFileStore.setState({ saveImageToLocalFolder: save });
+    show([node('s', 'seedream', { task: { id: 't', status: 'completed', progress: 100, resultUrl: 'https://img/a.png', resultUrls: ['https://img/a.png', 'https://img/b.png'], seed: 7, generationTime: 2.25 } })]);
+    expect(screen.getByText('生成结果 (2张)')).toBeTruthy();
+    const links = [screen.getByAltText('生成结果 1'), screen.getByAltText('生成结果 2')].map((img) => img.closest('a')!.getAttribute('download'));
+    expect(links[0]).toMatch(/^seedream_\d+_0\.png$/);
+    expect(links[1]).toMatch(/^seedream_\d+_1\.png$/);
+    expect(screen.getByTestId('seedream-figures').textContent).toBe('生成耗时: 2.3s | 种子: 7');
+    fireEvent.click(screen.getByText('保存到本地'));
+    await waitFor(() => expect(message).toHaveBeenCalledWith('保存完成: 1/2 张图片'));
+    expect(save.mock.calls.map(([url, name]) => [url, /^seedream_\d+_\d\.png$/.test(name!) && name!.slice(-6)])).toEqual([
+      ['https://img/a.png', '_0.png'],
+      ['https://img/b.png', '_1.png'],
+    ]);
+  });
+
+  it('a result of no time and seed 0 shows no figures; an unsafe address is no link', () => {
+    show([node('s', 'seedream', { task: { id: 't', status: 'completed', resultUrl: 'javascript:alert(1)', resultUrls: [], seed: 0, generationTime: 0 } })]);
+    expect(screen.queryByTestId('seedream-figures')).toBeNull();
+    expect(document.querySelector('a[href^="javascript"]')).toBeNull();
+  });
+
+  it('the header toggles the body and the delete button removes the node', () => {
+    show();
+    fireEvent.click(screen.getByTestId('seedream-header'));
+    expect(data().isExpanded).toBe(false);
+    expect(screen.queryByTestId('seedream-run')).toBeNull();
+    fireEvent.click(screen.getByTitle('删除节点'));
+    expect(useCanvasStore.getState().nodes).toHaveLength(0);
+  });
+});
+
+describe('linked prompt', () => {
+  const nodes = [node('s', 'seedream'), node('p', 'prompt', { prompt: 'fox' }), node('t', 'textInput', { text: 'not a prompt' })];
+  it.each([
+    ['into the prompt handle', { targetHandle: 'prompt' }, 'fox'],
+    ['from the prompt handle into the picture handle', { sourceHandle: 'prompt', targetHandle: 'referenceImage' }, 'fox'],
+    ['with no handle at all', {}, 'fox'],
+    ['into the picture handle from another handle', { sourceHandle: 'out', targetHandle: 'referenceImage' }, ''],
+  ])('a link %s', (_name, handles, prompt) => {
+    expect(linkedPromptOf('s', nodes, [{ id: 'e', source: 'p', target: 's', ...handles }]).prompt).toBe(prompt);
+  });
+
+  it('a text node is not a prompt node', () => {
+    expect(linkedPromptOf('s', nodes, [{ id: 'e', source: 't', target: 's', targetHandle: 'prompt' }])).toEqual({ prompt: '', negativePrompt: '' });
+  });
+});
+
+it('the room left is measured over everything stored', () => {
+  expect(hasRoomFor('x'.repeat(100))).toBe(true);
+  expect(hasRoomFor('x'.repeat((LOCAL_STORAGE_QUOTA_BYTES - RESERVED_BYTES) / 2))).toBe(false);
+});

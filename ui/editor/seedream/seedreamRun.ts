@@ -1,0 +1,76 @@
+// A run of the Seedream node: its own client call, with the run record on the node alone.
+import { SeedreamAdapter } from '../../generation/clients/seedream';
+import type { SeedreamWaitResult } from '../../generation/clients/seedream';
+import { useUnifiedConfigStore } from '../../generation/unifiedStore';
+import { useCanvasStore } from '../canvasStore';
+import { configOf, modeOf, paramsOf } from './seedreamSettings';
+import type { LinkedPrompt } from './linkedPrompt';
+import { currentNodeData } from '../nodes/nodeActions';
+
+export const MISSING_KEY = '请先配置Seedream API密钥（在设置面板中添加）';
+export const RUN_FAILED = '生成失败';
+
+export interface SeedreamTask {
+  id: string;
+  status: 'processing' | 'completed' | 'failed';
+  progress: number;
+  resultUrl?: string;
+  resultUrls?: string[];
+  seed?: number;
+  generationTime?: number;
+  error?: string;
+}
+
+/** Replaces the run record alone; a node deleted meanwhile is left alone. */
+function writeTask(nodeId: string, task: SeedreamTask): void {
+  if (!currentNodeData(nodeId)) return;
+  useCanvasStore.getState().updateNodeData(nodeId, { task });
+}
+
+function seedreamKey(): string {
+  const key = useUnifiedConfigStore.getState().getAPIConfig('seedream')?.apiKey;
+  return typeof key === 'string' ? key : '';
+}
+
+export type ClientFactory = (apiKey: string) => Pick<SeedreamAdapter, 'generateAndWait'>;
+
+/** Runs with the settings the node has at the start; edits made meanwhile stay as edited. */
+export async function runSeedream(nodeId: string, linked: LinkedPrompt, makeClient: ClientFactory = (key) => new SeedreamAdapter(key)): Promise<void> {
+  const apiKey = seedreamKey();
+  if (!apiKey) {
+    writeTask(nodeId, { id: '', status: 'failed', progress: 0, error: MISSING_KEY });
+    return;
+  }
+  const data = currentNodeData(nodeId);
+  if (!data) return;
+  const id = `task_${Date.now()}`;
+  writeTask(nodeId, { id, status: 'processing', progress: 0 });
+  const config = configOf(data);
+  const params = paramsOf(data);
+  try {
+    const answer: SeedreamWaitResult = await makeClient(apiKey).generateAndWait(
+      {
+        prompt: linked.prompt || params.prompt || '',
+        negativePrompt: linked.negativePrompt || params.negativePrompt || '',
+        generationMode: modeOf(data),
+        size: config.size,
+        aspectRatio: config.aspectRatio,
+        watermark: config.watermark,
+        image: params.referenceImages.map((picture) => ({ url: picture.url })),
+        seed: params.seed,
+        seedMode: params.seedMode,
+        cfgScale: params.cfgScale,
+        steps: params.steps,
+      },
+      (progress) => writeTask(nodeId, { id, status: 'processing', progress }),
+    );
+    if (answer.status === 'completed' && answer.result) {
+      const { images, seed, generationTime } = answer.result;
+      writeTask(nodeId, { id, status: 'completed', progress: 100, resultUrl: images[0], resultUrls: images, seed, generationTime });
+    } else {
+      writeTask(nodeId, { id, status: 'failed', progress: 0, error: (answer.status === 'failed' && answer.error) || RUN_FAILED });
+    }
+  } catch (error) {
+    writeTask(nodeId, { id, status: 'failed', progress: 0, error: (error instanceof Error && error.message) || RUN_FAILED });
+  }
+}
