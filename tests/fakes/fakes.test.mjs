@@ -115,6 +115,21 @@ test('ARK image and Seedream tasks when the image answer is pending', async () =
   assert.equal(typeof finished.output.seed, 'number');
 });
 
+test('Seedream: a task plan may give several images; payloads of the wrong shape are refused', async () => {
+  fakes.behaviour('ark', { imageMode: 'task' });
+  fakes.taskPlan('ark', [{ status: 'completed', images: ['image.png', 'gone.png'] }], 'seedream');
+  const url = `${fakes.bases.arkApi}/images/generations`;
+  const task = await (await fetch(url, json({ model: 'm', Prompt: 'p', Seed: -1, Width: 2048, Height: 2048 }, bearer(ark.apiKey)))).json();
+  const done = await (await fetch(`${fakes.bases.arkApi}/image/generation/${task.id}`, { headers: bearer(ark.apiKey) })).json();
+  assert.equal(done.output.images.length, 2);
+  assert.equal((await fetch(done.output.images[0])).status, 200);
+  assert.equal((await fetch(done.output.images[1])).status, 404);
+  for (const bad of [{ Prompt: 1 }, { Prompt: 'p', Seed: 1.5 }, { Prompt: 'p', Width: 10 }, { Prompt: 'p', InputImages: [{}] }]) {
+    const refused = await fetch(url, json({ model: 'm', ...bad }, bearer(ark.apiKey)));
+    assert.equal(refused.status, 400, JSON.stringify(bad));
+  }
+});
+
 test('scripted failures: 429 then success, a delay, a dropped connection', async () => {
   fakes.script({ service: 'ark', method: 'POST', path: '/api/v3/images/generations', status: 429,
     body: { error: { code: 'RateLimitExceeded', message: 'slow down' } } });
@@ -206,6 +221,18 @@ test('MiniMax speech answers with hex audio, a URL, an audio file or a task', as
   const first = await (await fetch(`${fakes.bases.minimaxSpeech}/v1/tasks/${task.task_id}`, { headers: key })).json();
   const second = await (await fetch(`${fakes.bases.minimaxSpeech}/v1/tasks/${task.task_id}`, { headers: key })).json();
   assert.deepEqual([first.task_status, second.task_status], ['processing', 'completed']);
+});
+
+test('MiniMax speech: PCM comes as bare samples; a request of the wrong shape is refused', async () => {
+  const key = bearer(FAKE_CREDENTIALS.minimax.apiKey);
+  const speak = (body) => fetch(`${fakes.bases.minimaxSpeech}/v1/t2a_v2`, json({ text: 'hi', model: 'speech-02-hd',
+    voice_setting: { voice_id: 'male-john', speed: 1, pitch: 1, volume: 50 }, ...body }, key)).then((answer) => answer.json());
+  const pcm = await speak({ audio_setting: { audio_type: 'pcm', sample_rate: 32000 } });
+  assert.notEqual(Buffer.from(pcm.data.audio, 'hex').subarray(0, 4).toString('latin1'), 'RIFF');
+  assert.deepEqual([pcm.extra_info.audio_format, pcm.extra_info.audio_sample_rate, pcm.extra_info.audio_channel], ['pcm', 8000, 1]);
+  for (const bad of [{ model: '' }, { voice_setting: {} }, { audio_setting: { audio_type: 'ogg' } }, { audio_setting: { sample_rate: 0 } }]) {
+    assert.equal((await speak(bad)).base_resp.status_code, 2013, JSON.stringify(bad));
+  }
 });
 
 test('ModelArts, Kling and Jimeng check their own credentials', async () => {

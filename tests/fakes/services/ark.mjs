@@ -4,7 +4,7 @@
 import { createHash, createHmac, timingSafeEqual } from 'node:crypto';
 import { MEDIA } from '../core/media.mjs';
 import { bearerToken, createTask, readTask, taskState } from '../core/tasks.mjs';
-import { readSeedreamTask } from './seedream.mjs';
+import { readSeedreamTask, seedreamPayloadProblem } from './seedream.mjs';
 
 const sha256Hex = (data) => createHash('sha256').update(data).digest('hex');
 
@@ -101,6 +101,10 @@ function postImage(ctx) {
   if (!model) return ctx.reply(400, error('MissingParameter', 'The parameter `model` is required.', 'BadRequest'));
   if (typeof prompt !== 'string') {
     return ctx.reply(400, error('MissingParameter', 'The parameter `prompt` is required.', 'BadRequest'));
+  }
+  if ('Prompt' in body) {
+    const problem = seedreamPayloadProblem(body);
+    if (problem) return ctx.reply(400, error('InvalidParameter', problem, 'BadRequest'));
   }
   if (ctx.state.behaviour.imageMode === 'task') {
     // Seedream payloads spell their fields with capitals; their tasks are read elsewhere.

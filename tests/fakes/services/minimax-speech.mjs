@@ -8,8 +8,27 @@ import { authorizeMinimax } from './minimax.mjs';
 
 const OK = { status_code: 0, status_msg: 'success' };
 
+const AUDIO_TYPES = ['mp3', 'wav', 'pcm', 'flac'];
+const WAV_HEADER_BYTES = 44;
+
+// PCM is the samples alone: the tone's WAV without its header (16-bit mono at 8000 Hz).
 function audioFor(format) {
+  if (format === 'pcm') return { name: 'tone.wav', bytes: MEDIA['tone.wav'].bytes.subarray(WAV_HEADER_BYTES), sampleRate: 8000 };
   return format === 'wav' ? { name: 'tone.wav', ...MEDIA['tone.wav'] } : { name: 'tone.mp3', ...MEDIA['tone.mp3'] };
+}
+
+// The request shape the service takes; answers its refusal text or null.
+function speechProblem(body) {
+  if (typeof body.model !== 'string' || body.model === '') return 'invalid params, model is required';
+  const voice = body.voice_setting;
+  if (!voice || typeof voice.voice_id !== 'string' || voice.voice_id === '') return 'invalid params, voice_setting.voice_id is required';
+  for (const field of ['speed', 'pitch', 'volume']) {
+    if (voice[field] !== undefined && typeof voice[field] !== 'number') return `invalid params, voice_setting.${field} must be a number`;
+  }
+  const audio = body.audio_setting ?? {};
+  if (audio.audio_type !== undefined && !AUDIO_TYPES.includes(audio.audio_type)) return 'invalid params, audio_setting.audio_type';
+  if (audio.sample_rate !== undefined && !(Number.isInteger(audio.sample_rate) && audio.sample_rate > 0)) return 'invalid params, audio_setting.sample_rate';
+  return null;
 }
 
 function speak(ctx) {
@@ -18,10 +37,12 @@ function speak(ctx) {
   if (typeof body.text !== 'string' || body.text === '') {
     return ctx.reply(200, { base_resp: { status_code: 2013, status_msg: 'invalid params, text is required' } });
   }
+  const problem = speechProblem(body);
+  if (problem) return ctx.reply(200, { base_resp: { status_code: 2013, status_msg: problem } });
   const format = body.audio_setting?.audio_type ?? 'mp3';
   const audio = audioFor(format);
   const traceId = `trace-${Date.now()}`;
-  const extra = { audio_format: format, audio_size: audio.bytes.length, audio_sample_rate: body.audio_setting?.sample_rate ?? 32000 };
+  const extra = { audio_format: format, audio_size: audio.bytes.length, audio_sample_rate: audio.sampleRate ?? body.audio_setting?.sample_rate ?? 32000, audio_channel: 1 };
   switch (ctx.state.behaviour.audio ?? 'hex') {
     case 'url':
       return ctx.reply(200, { id: traceId, data: { audio_url: ctx.media(audio.name), status: 2 }, extra_info: extra, base_resp: OK });
