@@ -1,5 +1,4 @@
-// Which view draws each node type. Each type's own view takes its line here
-// as it lands; until then the generic view draws it.
+// Which view draws each node type.
 import type { NodeTypes } from '@xyflow/react';
 import { AudioGenNode } from './speech/AudioGenNode';
 import { SeedreamNode } from './seedream/SeedreamNode';

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 
-vi.mock('../../shell/dialog', () => ({ message: vi.fn(async () => undefined) }));
+vi.mock('../../base/dialog', () => ({ message: vi.fn(async () => undefined) }));
 
-import { useUnifiedConfigStore } from '../../generation/unifiedStore';
-import { message } from '../../shell/dialog';
+import { useUnifiedConfigStore } from '../../generation/stores/unifiedStore';
+import { message } from '../../base/dialog';
 import { useFileStore } from '../../storage/fileStore';
-import { useCanvasStore } from '../canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { StoreNode } from '../generationNodes/testHarness';
-import type { GraphEdge, GraphNode } from '../graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { linkedPromptOf } from './linkedPrompt';
 import { hasRoomFor, LOCAL_STORAGE_QUOTA_BYTES, RESERVED_BYTES } from './referenceBudget';
 import { SeedreamNode } from './SeedreamNode';

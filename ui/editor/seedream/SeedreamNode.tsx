@@ -1,7 +1,7 @@
 // The Seedream node: runs its own generation with the Seedream client and keeps the run on the node.
 import { useMemo, useState } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
-import { useCanvasStore } from '../canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
 import { removeNode, type FlowNode } from '../nodes/nodeActions';
 import { linkedPromptOf, type LinkedPrompt } from './linkedPrompt';

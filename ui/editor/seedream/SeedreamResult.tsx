@@ -1,6 +1,6 @@
 // The result of the last run: the pictures with their downloads, the save button and the run's figures.
 import { useState } from 'react';
-import { isSafeMediaUrl } from '../nodes/mediaLinks';
+import { isSafeMediaUrl } from '../../base/mediaLinks';
 import type { SeedreamTask } from './seedreamRun';
 import { saveSeedreamResults } from './seedreamSave';
 

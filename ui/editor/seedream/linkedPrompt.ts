@@ -1,4 +1,4 @@
-import type { GraphEdge, GraphNode } from '../graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 
 export interface LinkedPrompt {
   prompt: string;

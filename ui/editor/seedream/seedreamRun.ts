@@ -1,8 +1,8 @@
 // A run of the Seedream node: its own client call, with the run record on the node alone.
 import { SeedreamAdapter } from '../../generation/clients/seedream';
 import type { SeedreamWaitResult } from '../../generation/clients/seedream';
-import { useUnifiedConfigStore } from '../../generation/unifiedStore';
-import { useCanvasStore } from '../canvasStore';
+import { useUnifiedConfigStore } from '../../generation/stores/unifiedStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { configOf, modeOf, paramsOf } from './seedreamSettings';
 import type { LinkedPrompt } from './linkedPrompt';
 import { currentNodeData } from '../nodes/nodeActions';

@@ -1,7 +1,7 @@
 // "保存到本地": each result image, in order, into the dated outputs folder.
 import { useFileStore } from '../../storage/fileStore';
-import { message } from '../../shell/dialog';
-import { Logger } from '../../shell/logger';
+import { message } from '../../base/dialog';
+import { Logger } from '../../base/logger';
 
 export const NO_STORAGE_PATH = '请先在设置中配置存储路径';
 export const savedNotice = (saved: number, total: number) => `保存完成: ${saved}/${total} 张图片`;

@@ -1,6 +1,6 @@
 // The Seedream node's settings: defaults, modes, sizes and ratios, and the edits of `config` and `params`.
-import { useCanvasStore } from '../canvasStore';
-import type { NodeData } from '../graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { NodeData } from '../../base/graphTypes';
 import { currentNodeData } from '../nodes/nodeActions';
 
 export type SeedreamMode = 'text_to_image' | 'single_image_to_image' | 'multi_image_to_image' | 'sequential';

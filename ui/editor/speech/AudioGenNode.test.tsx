@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { setDefaultTtsApiKey } from '../../generation/clients/minimax/speech';
-import { busTopics, eventBus } from '../../shell/eventBus';
+import { busTopics, eventBus } from '../../base/eventBus';
 import { installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
-import { useCanvasStore } from '../canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { StoreNode } from '../generationNodes/testHarness';
-import type { GraphEdge, GraphNode } from '../graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { AudioGenNode } from './AudioGenNode';
 import { CHINESE_SAMPLE, ENGLISH_SAMPLE } from './speechSettings';
 

@@ -1,13 +1,13 @@
 // The speech node: voice, sliders and format, typed or linked text, a voice sample and the generation.
 import { useMemo, useState } from 'react';
 import { Handle, Position, type NodeProps } from '@xyflow/react';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import { useCanvasStore } from '../canvasStore';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
 import { BodyPortal } from '../nodes/BodyPortal';
-import { isSafeMediaUrl } from '../nodes/mediaLinks';
+import { isSafeMediaUrl } from '../../base/mediaLinks';
 import { removeNode, type FlowNode } from '../nodes/nodeActions';
-import { validateNodeBinding } from '../promptBinding';
+import { validateNodeBinding } from '../../graph/promptBinding';
 import { generateSpeech, previewVoice, type SpeechOutcome } from './speechActions';
 import { audioFormats, linkedTextOf, speechParamsOf, voiceLabel, voices, writeSpeechParams, type SpeechParams } from './speechSettings';
 

@@ -1,9 +1,9 @@
 // The speech node's two actions: the voice sample and the generation. Each builds its own client.
 import { MiniMaxTTSAdapter, resolveTtsApiKey, type SpeechRequest } from '../../generation/clients/minimax/speech';
-import { useApiConfigStore } from '../../generation/apiConfigStore';
-import type { GenerationResult } from '../../generation/generationTypes';
-import { emitNodeExecuted } from '../../shell/eventBus';
-import { useCanvasStore } from '../canvasStore';
+import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
+import type { GenerationResult } from '../../generation/clients/generationTypes';
+import { emitNodeExecuted } from '../../base/eventBus';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { currentNodeData } from '../nodes/nodeActions';
 import { sampleTextFor, type SpeechParams } from './speechSettings';
 

@@ -1,6 +1,6 @@
 // The speech node's parameters, voices and formats, and the edit of `params`.
-import { useCanvasStore } from '../canvasStore';
-import type { GraphEdge, GraphNode, NodeData } from '../graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphEdge, GraphNode, NodeData } from '../../base/graphTypes';
 import { currentNodeData } from '../nodes/nodeActions';
 
 export interface SpeechParams {

@@ -1,4 +1,4 @@
-import { platformRecord } from '../shell/platform';
+import { platformRecord } from '../../base/platform';
 
 /** Public API bases of the services the built-in clients talk to. */
 export const ARK_API_BASE = 'https://ark.cn-beijing.volces.com/api/v3';

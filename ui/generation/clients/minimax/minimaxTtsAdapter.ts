@@ -1,8 +1,8 @@
 // MiniMax text to speech, sent from the page with a bearer key. One client per action.
-import { Logger } from '../../../shell/logger';
-import { generationClock } from '../../generationClock';
-import { errorMessage, type GenerationResult } from '../../generationTypes';
-import { MINIMAX_SPEECH_API_BASE, serviceBase } from '../../serviceBases';
+import { Logger } from '../../../base/logger';
+import { generationClock } from '../generationClock';
+import { errorMessage, type GenerationResult } from '../generationTypes';
+import { MINIMAX_SPEECH_API_BASE, serviceBase } from '../serviceBases';
 import { audioMimeType, hexToBytes, type PcmLayout, wrapPcmAsWav } from './hexAudio';
 import { buildSpeechBody, type SpeechRequest, type SpeechTaskState } from './speechTypes';
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { generationClock } from '../../generationClock';
-import { answer, hangingFetch } from '../../testSupport';
+import { generationClock } from '../generationClock';
+import { answer, hangingFetch } from '../testSupport';
 import { SeedreamAdapter } from './seedreamAdapter';
 import { SeedreamApiError } from './seedreamApiError';
 import { buildSeedreamPayload } from './seedreamPayload';

@@ -1,8 +1,8 @@
 // Doubao Seedream image generation on ARK, sent from the page with a bearer key.
-import { Logger } from '../../../shell/logger';
-import { generationClock } from '../../generationClock';
-import { errorMessage } from '../../generationTypes';
-import { SEEDREAM_API_BASE, serviceBase } from '../../serviceBases';
+import { Logger } from '../../../base/logger';
+import { generationClock } from '../generationClock';
+import { errorMessage } from '../generationTypes';
+import { SEEDREAM_API_BASE, serviceBase } from '../serviceBases';
 import { SeedreamApiError } from './seedreamApiError';
 import { buildSeedreamPayload, loggablePayload } from './seedreamPayload';
 import type {
