@@ -197,7 +197,7 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
       record.state.nodes.push({ id: 'speech-1', type: 'audioGen', position: { x: 620, y: 120 },
         data: { type: 'audioGen', label: '音频生成', params: { modelProvider: 'minimax', modelId: 'speech-2.8-hd', voiceId: 'female-tianmei',
           speed: 1, pitch: 1, volume: 50, audioFormat: 'mp3', sampleRate: 32000 } } });
-      record.state.nodes.push({ id: 'speech-2', type: 'audioGen', position: { x: 960, y: 40 }, data: { type: 'audioGen' } });
+      record.state.nodes.push({ id: 'speech-2', type: 'audioGen', position: { x: 885, y: 40 }, data: { type: 'audioGen' } });
       record.state.edges.push({ id: 'e-speech', source: arguments[0], target: 'speech-1', sourceHandle: null, targetHandle: 'text' });
       localStorage.setItem('lumen-weave-canvas', JSON.stringify(record));`, promptId);
     await desktop.stop();
@@ -223,7 +223,7 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
   }
 
   test('a speech node speaks typed text, and its sample uses the fixed settings', SLOW, async () => {
-    await saveKey('minimax', { 'API Key': fakes.credentials.minimax.apiKey, 'Group ID': 'group-1' });
+    await saveKey('minimax', { 'API Key (Bearer Token)': fakes.credentials.minimax.apiKey });
     fakes.reset();
     const node = nodeCss('speech-2');
     await waitFor(async () => (await driver.findElements(By.css(`${node} [data-testid="speech-text"]`))).length === 1, { what: 'speech view' });
