@@ -9,6 +9,7 @@ import { MinimaxVideoAdapter } from '../clients/minimax/minimaxVideoAdapter';
 import { OpenAISoraAdapter } from '../clients/openai/openAISoraAdapter';
 import { PikaLabsAdapter } from '../clients/pika/pikaLabsAdapter';
 import { RecraftAIAdapter } from '../clients/recraft/recraftAIAdapter';
+import { seedreamGenerator } from '../clients/seedream/seedreamGenerator';
 import { StabilityAIAdapter } from '../clients/stability/stabilityAIAdapter';
 import type { GeneratorClient } from '../clients/generationTypes';
 import { DEFAULT_HUAWEI_VIDEO_MODEL, HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
@@ -51,7 +52,7 @@ export const generatorBuilders: Record<string, GeneratorBuilder> = {
   leonardo_ai: { name: 'Leonardo AI', accepts: 'text', build: (key, { baseUrl }) => new LeonardoAIAdapter(key, baseUrl) },
   ideogram: { name: 'Ideogram', accepts: 'text', build: (key, { baseUrl }) => new IdeogramAdapter(key, baseUrl) },
   recraft_ai: { name: 'Recraft AI', accepts: 'text', build: (key, { baseUrl }) => new RecraftAIAdapter(key, baseUrl) },
-  seedream: { name: 'Seedream', accepts: 'text' },
+  seedream: { name: 'Seedream', accepts: 'text', build: (key) => seedreamGenerator(key) },
   huawei: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
   huawei_video: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
 };
