@@ -96,6 +96,24 @@ describe('Seedream node', () => {
     expect((screen.getByTestId('seedream-seed') as HTMLInputElement).placeholder).toBe('随机');
   });
 
+  it.each([
+    ['the random button', (run: () => void) => { fireEvent.click(screen.getByTitle('随机生成')); run(); }, 'seed'],
+    ['a typed seed', (run: () => void) => { fireEvent.change(screen.getByTestId('seedream-seed'), { target: { value: '42' } }); run(); }, 42],
+    ['"随机" chosen after a fixed seed', (run: () => void) => {
+      fireEvent.change(screen.getByTestId('seedream-seed'), { target: { value: '42' } });
+      fireEvent.change(screen.getByTestId('seedream-seed-mode'), { target: { value: 'random' } });
+      run();
+    }, -1],
+  ])('%s decides the seed sent', async (_name, act, expected) => {
+    const fetch = stubService({ data: [{ url: 'https://img/1.png' }] });
+    show();
+    act(() => fireEvent.click(screen.getByTestId('seedream-run')));
+    await waitFor(() => expect(fetch).toHaveBeenCalled());
+    const sentSeed = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body)).Seed;
+    expect(sentSeed).toBe(expected === 'seed' ? data().params.seed : expected);
+    if (expected !== -1) expect(data().params.seedMode).toBe('fixed');
+  });
+
   it('config edits keep earlier ones; the default size shows no entry selected', () => {
     show();
     expect((screen.getByTestId('seedream-size') as HTMLSelectElement).selectedOptions[0].textContent).toBe('');

@@ -111,7 +111,8 @@ export function AlgorithmSettings({ nodeId, params }: { nodeId: string; params: 
             const typed = event.target.value.trim();
             const whole = Number.parseInt(typed, 10);
             if (typed === '') writeSeedreamParams(nodeId, { seed: -1 });
-            else if (Number.isFinite(whole)) writeSeedreamParams(nodeId, { seed: whole });
+            // A typed seed is meant to be used: it selects "固定".
+            else if (Number.isFinite(whole)) writeSeedreamParams(nodeId, { seed: whole, seedMode: 'fixed' });
           }}
         />
       </div>

@@ -57,7 +57,8 @@ export async function runSeedream(nodeId: string, linked: LinkedPrompt, makeClie
         aspectRatio: config.aspectRatio,
         watermark: config.watermark,
         image: params.referenceImages.map((picture) => ({ url: picture.url })),
-        seed: params.seed,
+        // "随机" means a new seed every run, whatever number the field still shows.
+        seed: params.seedMode === 'random' ? -1 : params.seed,
         seedMode: params.seedMode,
         cfgScale: params.cfgScale,
         steps: params.steps,
