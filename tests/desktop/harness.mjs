@@ -95,6 +95,8 @@ export class Desktop {
       ...extra,
     };
     delete env.WAYLAND_DISPLAY;
+    // A variable given as undefined is left out, e.g. to run with WebKit's own compositing.
+    for (const [name, value] of Object.entries(env)) if (value === undefined) delete env[name];
     return env;
   }
 
