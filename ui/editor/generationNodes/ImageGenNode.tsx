@@ -21,6 +21,7 @@ import {
   type ImageMode,
   type ModeSource,
 } from './imageModeRules';
+import { useIncomingLinks } from './incomingLinks';
 import { useModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
@@ -35,8 +36,7 @@ export const imageQualities: ReadonlyArray<[string, string]> = [
 ];
 
 function ImageGenBody({ id, data }: GenerationNodeProps) {
-  const nodes = useCanvasStore((state) => state.nodes);
-  const edges = useCanvasStore((state) => state.edges);
+  const { edges, sources: nodes } = useIncomingLinks(id);
   const lists = useModelLists('image');
   const [source, setSource] = useState<ModeSource>('manual');
   const [chosenPicture, setChosenPicture] = useState<string | null>(null);

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { Handle, Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../base/windowEvents';
-import { useCanvasStore } from '../../graph/canvasStore';
+import { useIncomingLinks } from './incomingLinks';
 import { BodyPortal } from '../nodes/BodyPortal';
 import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
@@ -41,8 +41,7 @@ const emptyBinding: BindingResult = { hasValidBinding: false, boundPromptNodeId:
 const selectClass = 'nodrag flex-1 rounded border border-white/10 bg-[#111114] px-1 py-1';
 
 function VideoGenBody({ id, data }: GenerationNodeProps) {
-  const nodes = useCanvasStore((state) => state.nodes);
-  const edges = useCanvasStore((state) => state.edges);
+  const { edges, sources: nodes } = useIncomingLinks(id);
   const lists = useModelLists('video');
   const params = effectiveParams(videoDefaults, data.params as Params | undefined);
   const task = taskOf(data);
@@ -61,7 +60,7 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
       console.error('VideoGenNode: 验证绑定状态时出错:', error);
       return emptyBinding;
     }
-  }, [id, nodes, edges, data]);
+  }, [id, nodes, edges]);
 
   // The viewer shows each new result until the user closes it.
   const [closedFor, setClosedFor] = useState<string | null>(null);

@@ -1,0 +1,44 @@
+// What a generation node reads of the rest of the graph: the links into it and
+// the id, type and data of the nodes they come from. Read from the canvas
+// store (the whole graph, so culling never hides a link) through shallow
+// comparisons: moving any node, or editing one that is not linked in, does not
+// draw this view again.
+import { useMemo } from 'react';
+import { useShallow } from 'zustand/react/shallow';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import { incomingEdges, nodeById } from '../../graph/graphIndex';
+
+export interface IncomingLinks {
+  edges: readonly GraphEdge[];
+  /** The linked source nodes, with their id, type and data only. */
+  sources: GraphNode[];
+}
+
+const NO_POSITION = { x: 0, y: 0 };
+
+export function useIncomingLinks(nodeId: string): IncomingLinks {
+  const edges = useCanvasStore(useShallow((state) => incomingEdges(state.edges, nodeId)));
+  // Flat [id, type, data, id, type, data, ...]: equal from one store state to the next while only positions change.
+  const flat = useCanvasStore(
+    useShallow((state) => {
+      const parts: unknown[] = [];
+      const seen = new Set<string>();
+      for (const edge of incomingEdges(state.edges, nodeId)) {
+        if (seen.has(edge.source)) continue;
+        seen.add(edge.source);
+        const source = nodeById(state.nodes, edge.source);
+        if (source) parts.push(source.id, source.type, source.data);
+      }
+      return parts;
+    }),
+  );
+  const sources = useMemo(() => {
+    const nodes: GraphNode[] = [];
+    for (let index = 0; index < flat.length; index += 3) {
+      nodes.push({ id: flat[index] as string, type: flat[index + 1] as string, data: flat[index + 2] as GraphNode['data'], position: NO_POSITION });
+    }
+    return nodes;
+  }, [flat]);
+  return { edges, sources };
+}
