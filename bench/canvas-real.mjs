@@ -11,7 +11,7 @@
 import { canvasRecord, gridGraph } from '../ui/test/e2e/graphFixtures.mjs';
 import { Desktop, waitFor } from '../tests/desktop/harness.mjs';
 
-const sizes = (process.env.SIZES ?? '10,300,1000,2000').split(',').map(Number);
+const sizes = (process.env.SIZES ?? '10,300,1000,2000').split(',').filter(Boolean).map(Number);
 const STEPS = Number(process.env.STEPS ?? 120);
 const STABILITY = process.env.STABILITY !== '0';
 // Real node views are up to 360 px wide and some 600 px tall: space the grid so they do not overlap.
