@@ -9,7 +9,7 @@ packages=(
   libbrotli-dev libasio-dev libgtest-dev googletest libx11-dev libicu-dev
   webkit2gtk-driver xvfb xauth xdotool chromium
   gstreamer1.0-libav gstreamer1.0-plugins-good
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
 )
 # Node.js 20.19 or newer is expected on the machine; Debian's own is only added where none is installed.
 command -v node > /dev/null || packages+=(nodejs npm)

@@ -157,7 +157,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
             className="inline-block h-2 w-2 rounded-full"
             style={{ background: source === 'auto' ? '#22C55E' : '#6B7280' }}
           />
-          <select data-testid="mode-menu" value={mode} onChange={(event) => chooseMode(event.target.value)} className="nodrag w-full rounded border border-white/10 bg-[#111114] px-1 py-1">
+          <select data-testid="mode-menu" value={mode} onChange={(event) => chooseMode(event.target.value)} className="node-menu nodrag w-full rounded px-1 py-1">
             {modeChoices.map((choice) => (
               <option key={choice} value={choice}>
                 {imageModeLabels[choice]}
@@ -169,7 +169,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
           data-testid="ratio-menu"
           value={String(params.resolution)}
           onChange={(event) => writeParams(id, defaults, { resolution: event.target.value, aspectRatio: event.target.value })}
-          className="nodrag flex-1 rounded border border-white/10 bg-[#111114] px-1 py-1"
+          className="node-menu nodrag flex-1 rounded px-1 py-1"
         >
           {imageRatios.map((ratio) => (
             <option key={ratio} value={ratio}>
@@ -181,7 +181,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
           data-testid="quality-menu"
           value={String(params.quality)}
           onChange={(event) => writeParams(id, defaults, { quality: event.target.value })}
-          className="nodrag flex-1 rounded border border-white/10 bg-[#111114] px-1 py-1"
+          className="node-menu nodrag flex-1 rounded px-1 py-1"
         >
           {imageQualities.map(([value, label]) => (
             <option key={value} value={value}>

@@ -14,7 +14,7 @@ export function ModelMenu({ lists, value, onChange, testId = 'model-menu' }: Mod
       data-testid={testId}
       value={value}
       onChange={(event) => onChange(event.target.value)}
-      className="nodrag w-full rounded border border-white/10 bg-[#111114] px-2 py-1 text-xs text-white"
+      className="node-menu nodrag w-full rounded px-2 py-1 text-xs"
     >
       {lists.groups.map((group) => (
         <optgroup key={group.key} label={group.title}>

@@ -38,7 +38,7 @@ export const videoResolutions = ['540p', '720p', '1080p'] as const;
 export const videoFrameRates = [24, 30, 60] as const;
 
 const emptyBinding: BindingResult = { hasValidBinding: false, boundPromptNodeId: null, boundPromptContent: '', bindingErrors: [] };
-const selectClass = 'nodrag flex-1 rounded border border-white/10 bg-[#111114] px-1 py-1';
+const selectClass = 'node-menu nodrag flex-1 rounded px-1 py-1';
 
 function VideoGenBody({ id, data }: GenerationNodeProps) {
   const { edges, sources: nodes } = useIncomingLinks(id);
