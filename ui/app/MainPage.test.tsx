@@ -145,18 +145,18 @@ describe('MainPage shortcuts', () => {
 
   it('file manager and test runner flags', () => {
     const { container } = render(<MainPage />);
-    const shown = (name: string) => container.querySelector(`[data-placeholder="${name}"]`) !== null;
+    const fileManagerShown = () => screen.queryByTestId('file-manager-panel') !== null;
     key('Ctrl+f');
-    expect(shown('FileManagerPanel')).toBe(true);
+    expect(fileManagerShown()).toBe(true);
     key('Ctrl+Shift+F');
-    expect(shown('FileManagerPanel')).toBe(false);
+    expect(fileManagerShown()).toBe(false);
     const testPanel = () => container.querySelector('[data-testid="test-runner-panel"]') !== null;
     key('Ctrl+Shift+T');
     expect(testPanel()).toBe(true);
     key('Ctrl+Shift+T');
     expect(testPanel()).toBe(false);
     fireEvent.click(screen.getByLabelText('清除缓存'));
-    expect(shown('CacheDialog')).toBe(true);
+    expect(screen.getByTestId('cache-dialog')).toBeTruthy();
   });
 
   it.each([

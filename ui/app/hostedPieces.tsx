@@ -11,33 +11,7 @@ function Placeholder({ name, children, className }: { name: string; children?: R
   );
 }
 
-export interface FileManagerPanelProps {
-  onClose: () => void;
-}
-export function FileManagerPanel({ onClose }: FileManagerPanelProps) {
-  return (
-    <Placeholder name="FileManagerPanel" className="fixed right-4 top-20 z-40 w-72 rounded-xl border border-white/10 bg-[#1A1A1D]/95 p-4 text-sm text-[#A1A1AA] shadow-glass-panel">
-      <p className="mb-3">文件管理器尚未就绪</p>
-      <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
-    </Placeholder>
-  );
-}
-
-export interface CacheDialogProps {
-  isOpen: boolean;
-  onClose: () => void;
-}
-export function CacheDialog({ isOpen, onClose }: CacheDialogProps) {
-  if (!isOpen) return null;
-  return (
-    <Placeholder name="CacheDialog" className="fixed inset-0 z-50 flex items-center justify-center bg-black/50">
-      <div className="rounded-xl border border-white/10 bg-[#1A1A1D] p-6 text-sm text-[#A1A1AA]">
-        <p className="mb-3">缓存管理尚未就绪</p>
-        <button type="button" onClick={onClose} className="rounded bg-white/10 px-3 py-1 text-white hover:bg-white/20">关闭</button>
-      </div>
-    </Placeholder>
-  );
-}
+export { CacheDialog, FileManagerPanel, type CacheDialogProps, type FileManagerPanelProps } from '../workspace/files';
 
 export { SettingsDialog, type SettingsDialogProps } from '../workspace/settings';
 

@@ -1,0 +1,2 @@
+export { FileManagerPanel, type FileManagerPanelProps } from './FileManagerPanel';
+export { CacheDialog, type CacheDialogProps } from './CacheDialog';
