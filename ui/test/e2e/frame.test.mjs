@@ -222,7 +222,7 @@ describe('top toolbar', () => {
       await page.waitForSelector(`${settingsDialog}[data-tab="interface"]`);
       await page.click('button[aria-label="关闭设置"]');
       await page.click('button[title="文件管理"]');
-      await page.waitForSelector('[data-placeholder="FileManagerPanel"]');
+      await page.waitForSelector('[data-testid="file-manager-panel"]');
     });
   });
 });
@@ -307,14 +307,16 @@ describe('shortcuts', () => {
       await page.keyboard.press('Control+Z');
       assert.equal((await canvasNodes(page)).length, 0);
       await page.keyboard.press('Control+Shift+F');
-      await page.waitForSelector('[data-placeholder="FileManagerPanel"]');
+      await page.waitForSelector('[data-testid="file-manager-panel"]');
     });
   });
 
   it('Ctrl+Shift+Delete shows the clearing banner, which goes away', async () => {
     await withApp({}, async ({ page }) => {
       await page.keyboard.press('Control+Shift+Delete');
-      await page.waitForSelector('[data-testid="cache-banner"]');
+      const banner = await page.waitForSelector('[data-testid="cache-banner"]');
+      const text = await banner.textContent();
+      assert.ok(text.includes('缓存清理成功') && text.includes('成功清理 6 个缓存'), text);
       await page.waitForSelector('[data-testid="cache-banner"]', { state: 'detached', timeout: 6000 });
     });
   });
