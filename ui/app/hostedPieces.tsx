@@ -1,15 +1,6 @@
-// The pieces the main page hosts. Each stands here as a clear placeholder until
-// its own module is in place; then its line here points at the real component.
-import type { ReactNode } from 'react';
+// The pieces the main page hosts. A piece not yet in place stands here as an
+// empty stand-in; then its line here points at the real component.
 import type { NodeDefinition } from '../editor/nodeDefinitions';
-
-function Placeholder({ name, children, className }: { name: string; children?: ReactNode; className?: string }) {
-  return (
-    <div data-placeholder={name} className={className}>
-      {children}
-    </div>
-  );
-}
 
 export { CacheDialog, FileManagerPanel, type CacheDialogProps, type FileManagerPanelProps } from '../workspace/files';
 
