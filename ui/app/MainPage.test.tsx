@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GraphNode } from '../base/graphTypes';
 
@@ -157,6 +157,20 @@ describe('MainPage shortcuts', () => {
     expect(testPanel()).toBe(false);
     fireEvent.click(screen.getByLabelText('清除缓存'));
     expect(screen.getByTestId('cache-dialog')).toBeTruthy();
+  });
+
+  it('a click on a library entry adds its node by the palette road, one undo step per click', () => {
+    render(<MainPage />);
+    const sidebar = screen.getByTestId('node-library-sidebar');
+    const entry = within(sidebar).getByTestId('library-entry-imageGen');
+    fireEvent.click(within(entry).getAllByRole('button')[0]);
+    fireEvent.click(within(entry).getAllByRole('button')[0]);
+    const { nodes, history } = useCanvasStore.getState();
+    expect(nodes.map((node) => [node.type, node.position])).toEqual([
+      ['imageGen', { x: 100, y: 100 }],
+      ['imageGen', { x: 100, y: 100 }],
+    ]);
+    expect(history.past).toHaveLength(2);
   });
 
   it.each([

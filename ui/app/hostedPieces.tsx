@@ -1,6 +1,5 @@
 // The pieces the main page hosts. A piece not yet in place stands here as an
 // empty stand-in; then its line here points at the real component.
-import type { NodeDefinition } from '../editor/nodeDefinitions';
 
 export { CacheDialog, FileManagerPanel, type CacheDialogProps, type FileManagerPanelProps } from '../workspace/files';
 
@@ -12,12 +11,7 @@ export { ExecutionBridge } from '../generation/execution/ExecutionBridge';
 
 export { TestRunnerPanel } from '../workspace/testRunner/TestRunnerPanel';
 
-export interface NodeLibrarySidebarProps {
-  onAddNode: (definition: NodeDefinition) => void;
-}
-export function NodeLibrarySidebar(_props: NodeLibrarySidebarProps) {
-  return null;
-}
+export { NodeLibrarySidebar } from '../editor/library';
 
 export { FlowEditor } from '../editor/FlowEditor';
 

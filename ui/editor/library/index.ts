@@ -1,0 +1,3 @@
+export { NodeLibrarySidebar, type NodeLibrarySidebarProps } from './NodeLibrarySidebar';
+export { NodeLibraryPanel, type NodeLibraryPanelProps } from './NodeLibraryPanel';
+export { NodeLibraryService } from './NodeLibraryService';
