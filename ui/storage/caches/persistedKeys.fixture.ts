@@ -1,5 +1,5 @@
 // Every local-storage key the interface keeps: those found in the source, and
-// those the product's stores are documented to use (some land in parallel).
+// the keys of every store the product has, including pieces still being built.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
