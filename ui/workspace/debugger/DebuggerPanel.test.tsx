@@ -116,6 +116,14 @@ describe('debugger panel', () => {
     expect(screen.queryByTestId('current-node')).toBeNull();
   });
 
+  it('keeps the chosen tab between closing and opening again', () => {
+    const { onClose, view } = renderPanel();
+    fireEvent.click(screen.getByRole('tab', { name: '变量' }));
+    view.rerender(<DebuggerPanel isOpen={false} onClose={onClose} service={service} />);
+    view.rerender(<DebuggerPanel isOpen onClose={onClose} service={service} />);
+    expect(screen.getByRole('tab', { name: '变量' }).getAttribute('aria-selected')).toBe('true');
+  });
+
   it('reset lets a waiting run go and empties the tabs', async () => {
     renderPanel();
     let resumed = false;

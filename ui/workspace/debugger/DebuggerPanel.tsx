@@ -42,10 +42,23 @@ function StepButton({ title, disabled, onClick, children }: { title: string; dis
 }
 
 export function DebuggerPanel({ isOpen, onClose, confirm = askConfirmation, service = WorkflowDebugger.getInstance() }: DebuggerPanelProps) {
+  // The tab outlives closing; everything that follows the service or the canvas lives only while open.
   const [tab, setTab] = useState<TabId>('breakpoints');
-  const { breakpoints, state } = useDebuggerFollow(isOpen, service);
-  const { nodes, nameOf } = useNodeNames();
   if (!isOpen) return null;
+  return <OpenDebuggerPanel tab={tab} setTab={setTab} onClose={onClose} confirm={confirm} service={service} />;
+}
+
+interface OpenPanelProps {
+  tab: TabId;
+  setTab(tab: TabId): void;
+  onClose(): void;
+  confirm(question: string): Promise<boolean>;
+  service: WorkflowDebugger;
+}
+
+function OpenDebuggerPanel({ tab, setTab, onClose, confirm, service }: OpenPanelProps) {
+  const { breakpoints, state } = useDebuggerFollow(true, service);
+  const { nodes, nameOf } = useNodeNames();
 
   const paused = state.isPaused;
   const status = paused ? (
