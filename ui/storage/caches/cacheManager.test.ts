@@ -102,7 +102,7 @@ describe('CacheManager', () => {
   it('spares every key the system persists, except its two caches', () => {
     const found = keysFoundInSource();
     // The scan must keep seeing the stores, or this guard guards nothing.
-    expect(found).toEqual(expect.arrayContaining(['lumen-weave-canvas', 'lumen-weave-files', 'llm-service-config', SMART_CACHE_KEY]));
+    expect(found).toEqual(expect.arrayContaining(['lumen-weave-canvas', 'lumen-weave-files', 'comment-system-config', 'workflow-debugger-config', SMART_CACHE_KEY]));
     const all = [...new Set([...found, ...DOCUMENTED_KEYS])];
     for (const key of all) localStorage.setItem(key, '{}');
     manager.clearAllCaches();

@@ -63,27 +63,32 @@ const CONSTANT = String.raw`([A-Z][A-Z0-9_]*)\b`;
 
 /**
  * Keys named in the source: persist names, storage calls with a literal or a
- * constant, and constants named like keys.
+ * constant, constants named like keys, and objects of storage keys.
  */
 export function keysFoundInSource(): string[] {
   const texts = sourceFiles(uiRoot).map((file) => readFileSync(file, 'utf8'));
-  const constants = new Map<string, string>();
+  // A constant name may stand for different keys in different files.
+  const constants = new Map<string, Set<string>>();
   for (const text of texts) {
     for (const match of text.matchAll(new RegExp(String.raw`const\s+${CONSTANT}\s*=\s*${LITERAL}`, 'g'))) {
-      constants.set(match[1], match[2]);
+      constants.set(match[1], (constants.get(match[1]) ?? new Set()).add(match[2]));
     }
   }
+  const valuesOf = (name: string) => [...(constants.get(name) ?? [])];
   const keys = new Set<string>();
-  for (const [name, value] of constants) if (/KEY$|STORAGE/.test(name)) keys.add(value);
+  for (const name of constants.keys()) if (/KEY$|STORAGE/.test(name)) valuesOf(name).forEach((value) => keys.add(value));
   const calls = String.raw`[sS]torage\(?\)?\??\.(?:setItem|getItem|removeItem)\(\s*`;
   for (const text of texts) {
     const found = [...text.matchAll(new RegExp(calls + LITERAL, 'g'))].map((match) => match[1]);
-    const named = [...text.matchAll(new RegExp(calls + CONSTANT, 'g'))].map((match) => constants.get(match[1]));
+    const named = [...text.matchAll(new RegExp(calls + CONSTANT, 'g'))].flatMap((match) => valuesOf(match[1]));
+    for (const block of text.matchAll(/[sS]torageKeys?\s*=\s*\{([^}]*)\}/g)) {
+      found.push(...[...block[1].matchAll(new RegExp(LITERAL, 'g'))].map((match) => match[1]));
+    }
     if (text.includes('persist(')) {
       found.push(...[...text.matchAll(new RegExp(String.raw`\bname:\s*${LITERAL}`, 'g'))].map((match) => match[1]));
-      named.push(...[...text.matchAll(new RegExp(String.raw`\bname:\s*${CONSTANT}`, 'g'))].map((match) => constants.get(match[1])));
+      named.push(...[...text.matchAll(new RegExp(String.raw`\bname:\s*${CONSTANT}`, 'g'))].flatMap((match) => valuesOf(match[1])));
     }
-    for (const key of [...found, ...named]) if (key) keys.add(key);
+    for (const key of [...found, ...named]) keys.add(key);
   }
   return [...keys].sort();
 }
