@@ -51,7 +51,7 @@ async function seedAndReload(page, entries, session = {}) {
 const storedFileIds = (page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem('lumen-weave-files')).state.files.map((file) => file.id));
 const footerText = (page) => page.textContent('[data-testid="file-manager-footer"]');
-const tile = (page, id) => page.locator(`[data-file-id="${id}"]`);
+const tile = (page, id) => page.locator(`[data-testid="file-manager-panel"] [data-file-id="${id}"]`);
 
 describe('file manager panel', () => {
   it('selects, asks before removing the selected records, and removes them only on yes', async () => {
@@ -59,17 +59,17 @@ describe('file manager panel', () => {
       await seedAndReload(page, { 'lumen-weave-files': JSON.stringify({ state: { files: seededFiles }, version: 2 }) });
       await page.click('button[title="文件管理"]');
       await page.waitForSelector('[data-testid="file-manager-panel"]');
-      const tabs = await page.locator('[role="tab"]').allTextContents();
+      const tabs = await page.locator('[data-testid="file-manager-panel"] [role="tab"]').allTextContents();
       assert.deepEqual(tabs, ['全部 (4)', '图片 (3)', '视频 (1)']);
       assert.equal(await footerText(page), '4 个文件•4 KB');
 
-      await page.fill('input[placeholder="搜索文件..."]', 'cat');
-      await page.click('button:text-is("全选")');
+      await page.fill('[data-testid="file-manager-panel"] input[placeholder="搜索文件..."]', 'cat');
+      await page.click('[data-testid="file-manager-panel"] button:text-is("全选")');
       assert.equal(await footerText(page), '2 个文件•4 KB2 已选中');
-      await page.fill('input[placeholder="搜索文件..."]', '');
+      await page.fill('[data-testid="file-manager-panel"] input[placeholder="搜索文件..."]', '');
       await tile(page, 'dog').click();
       assert.equal(await footerText(page), '4 个文件•4 KB3 已选中');
-      await page.fill('input[placeholder="搜索文件..."]', 'dog');
+      await page.fill('[data-testid="file-manager-panel"] input[placeholder="搜索文件..."]', 'dog');
 
       // Preview opens the URL and leaves the selection as it was.
       await page.evaluate(() => {
@@ -88,7 +88,7 @@ describe('file manager panel', () => {
         host.dialogs.push({ kind: 'confirm', ...args });
         return false;
       });
-      await page.click('button:text-is("删除选中")');
+      await page.click('[data-testid="file-manager-panel"] button:text-is("删除选中")');
       await waitFor(() => host.dialogs.length === 1, { what: 'the first question' });
       assert.equal(host.dialogs[0].message, '确定要删除选中的 3 个文件吗？');
       assert.deepEqual(await storedFileIds(page), ['cat1', 'cat2', 'dog', 'clip']);
@@ -98,12 +98,12 @@ describe('file manager panel', () => {
         host.dialogs.push({ kind: 'confirm', ...args });
         return true;
       });
-      await page.click('button:text-is("删除选中")');
+      await page.click('[data-testid="file-manager-panel"] button:text-is("删除选中")');
       await waitFor(async () => (await storedFileIds(page)).length === 1, { what: 'the selected records removed' });
       assert.deepEqual(await storedFileIds(page), ['clip']);
-      await page.waitForSelector('text=暂无文件');
+      await page.waitForSelector('[data-testid="file-manager-panel"] >> text=暂无文件');
       assert.equal(await footerText(page), '0 个文件•1 KB');
-      assert.equal(await page.isDisabled('button:text-is("删除选中")'), true);
+      assert.equal(await page.isDisabled('[data-testid="file-manager-panel"] button:text-is("删除选中")'), true);
       assert.equal(host.callsOf('delete_file').length + host.callsOf('delete_files').length, 0);
     });
   });
@@ -113,11 +113,11 @@ describe('file manager panel', () => {
       await seedAndReload(page, { 'lumen-weave-files': JSON.stringify({ state: { files: seededFiles }, version: 2 }) });
       await page.keyboard.press('Control+f');
       await page.waitForSelector('[data-testid="file-manager-panel"]');
-      await page.click('button[title="列表视图"]');
+      await page.click('[data-testid="file-manager-panel"] button[title="列表视图"]');
       await page.waitForSelector('[role="listbox"][data-view="list"]');
       await tile(page, 'clip').click();
-      await page.click('button:text-is("清空全部")');
-      await page.waitForSelector('text=暂无文件');
+      await page.click('[data-testid="file-manager-panel"] button:text-is("清空全部")');
+      await page.waitForSelector('[data-testid="file-manager-panel"] >> text=暂无文件');
       assert.deepEqual(await storedFileIds(page), []);
       assert.equal(await footerText(page), '0 个文件•0 B');
       assert.equal(host.dialogs.length, 0);
@@ -183,7 +183,7 @@ describe('cache dialog', () => {
       }));
       assert.deepEqual(storage, { templates: '[{"id":"t1"}]', canvas: true, smart: null, thumbnails: null, draft: null, upload: null });
       await page.waitForSelector('[data-testid="cache-result"]', { state: 'detached', timeout: 6000 });
-      await page.click('button:text-is("关闭")');
+      await page.click('[data-testid="cache-dialog"] button:text-is("关闭")');
       await page.waitForSelector('[data-testid="cache-dialog"]', { state: 'detached' });
     });
   });
