@@ -15,7 +15,9 @@
 #include "shell/event_plugin.hpp"
 #include "shell/navigation.hpp"
 #include "shell/plugin_factory.hpp"
+#include "shell/page_recovery.hpp"
 #include "shell/page_scripts.hpp"
+#include "shell/web_painting.hpp"
 #include "shell/worker_pool.hpp"
 
 #ifdef LUMEN_TEST_SERVICES
@@ -160,6 +162,7 @@ void Shell::Impl::create_main_window() {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
   attach_navigation_policy(view, GTK_WINDOW(window));
+  attach_page_recovery(view);
   drop->attach(GTK_WIDGET(view));
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                      if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell::Impl*>(self)->events->reset();
@@ -188,6 +191,7 @@ void Shell::Impl::create_main_window() {
 Result<std::unique_ptr<Shell>> ShellBuilder::build(AppContext app) {
   if (app.windows.empty()) return Error{"the application context has no window"};
   if (!gtk_init_check(nullptr, nullptr)) return Error{"failed to initialize the event loop: cannot open display"};
+  choose_web_painting();
 
   auto impl = std::make_unique<Shell::Impl>();
   impl->app = std::move(app);
