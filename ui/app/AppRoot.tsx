@@ -1,13 +1,10 @@
-import { ReactFlowProvider } from '@xyflow/react';
 import { MainPage } from './MainPage';
 
-/** A box that fills the window, holding the canvas kit's context and the main page. */
+/** A box that fills the window, holding the main page (the flow editor brings its own canvas context). */
 export function AppRoot() {
   return (
     <div className="relative h-screen w-screen overflow-hidden">
-      <ReactFlowProvider>
-        <MainPage />
-      </ReactFlowProvider>
+      <MainPage />
     </div>
   );
 }

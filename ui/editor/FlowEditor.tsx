@@ -5,6 +5,7 @@ import {
   BackgroundVariant,
   ReactFlowProvider,
   useReactFlow,
+  useStore,
   type Connection,
   type Edge,
   type EdgeChange,
@@ -35,6 +36,8 @@ export const CANVAS_BACKGROUND = '#0F0F0F';
 const SNAP_GRID: [number, number] = [15, 15];
 const PAN_BUTTONS = [1, 2];
 const FIRST_FIT = { margin: 0.1, duration: 800 };
+/** From this zoom on the view moves as one composited layer (see styles.css). */
+export const LAYERED_VIEW_MIN_ZOOM = 0.5;
 
 export interface FlowEditorProps {
   /** The workspace panels the buttons at the canvas's left edge open. */
@@ -86,6 +89,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const shownNodes = useMemo(() => highlight(displayed.nodes, selectedNodeIds), [highlight, displayed.nodes, selectedNodeIds]);
 
   const flow = useReactFlow();
+  const layered = useStore((state) => state.transform[2] >= LAYERED_VIEW_MIN_ZOOM);
   const view = useEditorView();
   const frameRef = useRef<HTMLDivElement>(null);
   const clickOwnsSelection = useRef(false);
@@ -208,6 +212,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
       <VirtualizedFlow
         nodes={shownNodes as unknown as Node[]}
         edges={displayed.edges as unknown as Edge[]}
+        className={layered ? 'lumen-view-layered' : undefined}
         nodeTypes={nodeTypeRegistry}
         edgeTypes={edgeTypeRegistry}
         onNodesChange={onNodesChange}

@@ -24,6 +24,8 @@ export interface ZoomToolbarProps {
   onFit(): void;
 }
 
+const TOOLBAR_BACKGROUND = '#19191C';
+
 export function ZoomToolbar({ onZoomIn, onZoomOut, onFit }: ZoomToolbarProps) {
   const zoom = useStore((state) => state.transform[2]);
   return (
@@ -32,8 +34,9 @@ export function ZoomToolbar({ onZoomIn, onZoomOut, onFit }: ZoomToolbarProps) {
       className="fixed right-4 z-40 flex flex-col items-center gap-1"
       style={{
         bottom: 256,
-        background: 'rgba(26, 26, 29, 0.95)',
-        backdropFilter: 'blur(24px) saturate(200%)',
+        // Its 95 % background over the canvas, blended once: a backdrop blur here is
+        // redone on every frame the view moves beneath it, for a 5 % difference.
+        background: TOOLBAR_BACKGROUND,
         border: '1px solid #3A3A42',
         borderRadius: 8,
         padding: 4,
