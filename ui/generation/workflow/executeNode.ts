@@ -1,0 +1,106 @@
+// One node of a whole-workflow run: inputs, parameters, service call, outcome on
+// its task and on the node.
+import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
+import { Logger } from '../../shell/logger';
+import { generateImage, generateVideo } from '../generatorRegistry';
+import type { GenerationParams, GenerationResult } from '../generationTypes';
+import { TaskManager } from '../tasks/taskManager';
+import type { GenerationTask, TaskKind } from '../tasks/taskTypes';
+import { getAPIKeys } from './workflowKeys';
+import { collectInputs, sanitizeParams } from './workflowInputs';
+
+export const RUNNABLE_TYPES: ReadonlySet<string> = new Set(['imageGen', 'videoGen', 'seedream']);
+export const IMAGE_FAILED = 'Generation failed';
+export const VIDEO_FAILED = 'Video generation failed';
+export const UNKNOWN_ERROR = 'Unknown error';
+
+export type NodeDataWriter = (nodeId: string, patch: Record<string, unknown>) => void;
+
+export interface NodeRunDeps {
+  writeNodeData: NodeDataWriter;
+  addTask(task: GenerationTask): void;
+  updateTask(id: string, patch: Partial<GenerationTask>): void;
+}
+
+const text = (value: unknown): string | undefined => (typeof value === 'string' && value !== '' ? value : undefined);
+
+function paramsOf(node: GraphNode): Record<string, unknown> {
+  const params = node.data?.params;
+  return params && typeof params === 'object' && !Array.isArray(params) ? params : {};
+}
+
+function buildParams(node: GraphNode, nodes: readonly GraphNode[], edges: readonly GraphEdge[], video: boolean): GenerationParams {
+  const inputs = sanitizeParams(collectInputs(node.id, nodes, edges));
+  const params = paramsOf(node);
+  Logger.info('[executeNode] 节点类型:', node.data?.type);
+  Logger.info('[executeNode] 节点参数:', params);
+  Logger.info('[executeNode] 收集的输入:', inputs);
+  const provider = node.data?.type === 'seedream' ? 'seedream' : (text(params.modelProvider) ?? 'doubao');
+  const built: GenerationParams = {
+    ...params,
+    modelProvider: provider,
+    prompt: inputs.prompt ?? text(params.prompt) ?? '',
+    negativePrompt: inputs.negativePrompt ?? text(params.negativePrompt) ?? '',
+  };
+  if (video) {
+    built.referenceImage = inputs.referenceImage ?? (params.referenceImage as string | undefined);
+    built.startImage = inputs.startImage ?? (params.startImage as string | undefined);
+    built.endImage = inputs.endImage ?? (params.endImage as string | undefined);
+    built.videoInput = inputs.video ?? params.videoInput;
+  }
+  return built;
+}
+
+/** Runs one image, Seedream or video node; never throws. */
+export async function executeNode(
+  node: GraphNode,
+  nodes: readonly GraphNode[],
+  edges: readonly GraphEdge[],
+  deps: NodeRunDeps,
+): Promise<void> {
+  const kindOfNode = node.data?.type;
+  if (typeof kindOfNode !== 'string' || !RUNNABLE_TYPES.has(kindOfNode)) return;
+  const video = kindOfNode === 'videoGen';
+  const kind: TaskKind = video ? 'video' : 'image';
+  const manager = TaskManager.getInstance();
+  const started = manager.createProcessingTask(node.id, kind);
+  deps.addTask(started);
+  // Only the run record is merged, so edits made to the node during the run survive.
+  const writeCopy = (task: GenerationTask) => deps.writeNodeData(node.id, { task: { ...task } });
+  writeCopy(started);
+
+  try {
+    const params = buildParams(node, nodes, edges, video);
+    const keys = getAPIKeys();
+    Logger.info('[executeNode] API配置:', Object.keys(keys));
+    const onProgress = (progress: number) => {
+      deps.updateTask(started.id, { progress });
+      writeCopy({ ...started, progress });
+    };
+    let answer: GenerationResult;
+    if (video) {
+      Logger.info('[executeNode] 视频生成最终参数:', params);
+      answer = await generateVideo(params, keys, onProgress);
+    } else {
+      Logger.info('[executeNode] 最终参数:', params);
+      answer = await generateImage(params, keys, onProgress);
+    }
+    if (answer?.status === 'completed') {
+      const done = manager.createCompletedTask(started, answer.resultUrl ?? '');
+      deps.updateTask(started.id, done);
+      const copy: GenerationTask = { ...done, resultUrl: answer.resultUrl };
+      if (!video) copy.resultUrls = [answer.resultUrl ?? ''];
+      writeCopy(copy);
+    } else {
+      const failed = manager.createFailedTask({ ...started, progress: 0 }, text(answer?.error) ?? (video ? VIDEO_FAILED : IMAGE_FAILED));
+      deps.updateTask(started.id, failed);
+      writeCopy(failed);
+    }
+  } catch (error) {
+    Logger.error('[executeNode] 执行失败:', error);
+    const message = (error instanceof Error ? error.message : '') || UNKNOWN_ERROR;
+    const failed = manager.createFailedTask({ ...started, progress: 0 }, message);
+    deps.updateTask(started.id, failed);
+    writeCopy(failed);
+  }
+}

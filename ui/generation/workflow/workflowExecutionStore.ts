@@ -1,0 +1,150 @@
+// The whole-workflow run and the named workflows. No state of its own: the run's
+// flag and progress live in the task store, the graph in the canvas store.
+import { create } from 'zustand';
+import { useCanvasStore } from '../../editor/canvasStore';
+import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
+import { Logger } from '../../shell/logger';
+import { useAppConfigStore } from '../stores/appConfigStore';
+import { useTaskStore } from '../tasks/taskStore';
+import { executeNode, RUNNABLE_TYPES } from './executeNode';
+import {
+  appendVersion,
+  deleteWorkflowEntry,
+  listWorkflowEntries,
+  readVersions,
+  readWorkflowEntry,
+  saveWorkflowEntry,
+  type SavedWorkflowSummary,
+  type WorkflowVersion,
+} from './workflowLibrary';
+import { dependenciesOf, findCycle, runSchedule } from './workflowSchedule';
+
+export const cycleMessage = (cycle: readonly string[]) => `检测到循环依赖: ${cycle.join(' -> ')}，请检查节点连接`;
+export const STALLED_MESSAGE = '工作流执行中断：存在无法执行的节点（可能存在循环依赖或缺失依赖）';
+export const nodeFailedMessage = (id: string, message: string) => `节点 ${id} 执行失败: ${message}`;
+export const runFailedMessage = (message: string) => `工作流执行失败: ${message}`;
+const UNKNOWN = '未知错误';
+
+/** Runs one node; the run waits on the answer. Replaceable for tests and benchmarks. */
+export type NodeDispatch = (nodeId: string) => Promise<void>;
+
+export interface RunOptions {
+  dispatch?: NodeDispatch;
+}
+
+export interface WorkflowExecutionState {
+  executeWorkflow(options?: RunOptions): Promise<void>;
+  saveWorkflow(name: string): boolean;
+  loadWorkflow(name: string): boolean;
+  getSavedWorkflows(): SavedWorkflowSummary[];
+  deleteWorkflow(name: string): boolean;
+  saveVersion(name: string): boolean;
+  getVersionHistory(name: string): WorkflowVersion[];
+  restoreVersion(name: string, index: number): boolean;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : UNKNOWN);
+
+/**
+ * Runs the node as the graph is now (a node's inputs come from its sources'
+ * present data, results of nodes that ran before it included).
+ */
+const dispatchNode: NodeDispatch = async (nodeId) => {
+  const { nodes, edges } = useCanvasStore.getState();
+  const node = nodes.find((candidate) => candidate.id === nodeId);
+  if (!node) return;
+  const tasks = useTaskStore.getState();
+  await executeNode(node, nodes, edges, {
+    writeNodeData: (id, patch) => useCanvasStore.getState().updateNodeData(id, patch),
+    addTask: tasks.addTask,
+    updateTask: tasks.updateTask,
+  });
+};
+
+const isRunnable = (node: GraphNode) => RUNNABLE_TYPES.has(node.type);
+
+async function runWorkflow(dispatch: NodeDispatch): Promise<void> {
+  const tasks = useTaskStore.getState();
+  const recordError = useAppConfigStore.getState().addError;
+  const { nodes, edges } = useCanvasStore.getState();
+  Logger.info('[executeWorkflow] 所有节点类型:', nodes.map((node) => ({ id: node.id, type: node.type, dataType: node.data?.type })));
+  const runnable = nodes.filter(isRunnable).map((node) => node.id);
+  Logger.info('[executeWorkflow] 可执行节点:', nodes.filter(isRunnable).map((node) => node.type));
+  if (runnable.length === 0) return;
+
+  const total = runnable.length;
+  tasks.setExecutionProgress({ completed: 0, total, runningNodes: [] });
+  const deps = dependenciesOf(runnable, edges);
+  const cycle = findCycle(runnable, deps);
+  if (cycle) {
+    recordError({ type: 'validation', message: cycleMessage(cycle) });
+    return;
+  }
+
+  const outcome = await runSchedule(runnable, deps, dispatch, {
+    onStart: (_id, completed, running) => tasks.setExecutionProgress({ completed, total, runningNodes: [...running] }),
+    onFinish: (_id, completed, running) => tasks.setExecutionProgress({ completed, total, runningNodes: [...running] }),
+    onDispatchError: (id, error) => recordError({ type: 'execution', message: nodeFailedMessage(id, messageOf(error)), nodeId: id }),
+  });
+  if (outcome.stalled.length > 0) {
+    recordError({ type: 'execution', message: STALLED_MESSAGE });
+    tasks.setExecutionProgress({ completed: outcome.finished, total, runningNodes: [] });
+  }
+}
+
+function replaceGraph(nodes: GraphNode[], edges: GraphEdge[]): void {
+  const canvas = useCanvasStore.getState();
+  canvas.clearSelection();
+  canvas.setNodes(nodes);
+  canvas.setEdges(edges);
+}
+
+export const useWorkflowExecutionStore = create<WorkflowExecutionState>()(() => ({
+  async executeWorkflow(options = {}) {
+    // One run at a time: a second start while one is going is ignored.
+    if (useTaskStore.getState().isRunning) return;
+    useTaskStore.setState({ isRunning: true, executionProgress: { completed: 0, total: 0, runningNodes: [] } });
+    try {
+      await runWorkflow(options.dispatch ?? dispatchNode);
+    } catch (error) {
+      Logger.error('[executeWorkflow] 执行失败:', error);
+      useAppConfigStore.getState().addError({ type: 'execution', message: runFailedMessage(messageOf(error)) });
+    } finally {
+      useTaskStore.getState().setIsRunning(false);
+    }
+  },
+
+  saveWorkflow(name) {
+    if (typeof name !== 'string' || name === '') return false;
+    const { nodes, edges } = useCanvasStore.getState();
+    return saveWorkflowEntry(name, nodes, edges);
+  },
+
+  loadWorkflow(name) {
+    const saved = readWorkflowEntry(name);
+    if (!saved) return false;
+    replaceGraph(saved.nodes, saved.edges);
+    return true;
+  },
+
+  getSavedWorkflows: () => listWorkflowEntries(),
+  deleteWorkflow: (name) => deleteWorkflowEntry(name),
+
+  saveVersion(name) {
+    if (typeof name !== 'string' || name === '') return false;
+    const { nodes, edges } = useCanvasStore.getState();
+    return appendVersion(name, nodes, edges);
+  },
+
+  getVersionHistory: (name) => readVersions(name),
+
+  restoreVersion(name, index) {
+    const version = readVersions(name)[index];
+    if (!version) return false;
+    replaceGraph(version.nodes, version.edges);
+    return true;
+  },
+}));
+
+/** The store under the name the rest of the interface knows it by. */
+export const WorkflowExecutionStore = useWorkflowExecutionStore;
