@@ -10,6 +10,7 @@ vi.mock('./pageConnections', () => ({
 vi.mock('./nativeFileDrop', () => ({ initNativeFileDrop: vi.fn(async () => () => undefined) }));
 
 import { useCanvasStore } from '../graph/canvasStore';
+import { LayoutManager } from '../editor/layout/layoutManager';
 import * as connections from './pageConnections';
 import * as drops from './nativeFileDrop';
 import { MainPage } from './MainPage';
@@ -127,6 +128,18 @@ describe('MainPage shortcuts', () => {
     expect(vi.mocked(connections.togglePanel).mock.calls).toEqual([['presetPanel'], ['workflowMarketplace']]);
   });
 
+  it('shows the workflow manager while its panel is open; closing it closes the panel', () => {
+    const layout = LayoutManager.getInstance();
+    render(<MainPage />);
+    expect(screen.queryByRole('dialog', { name: '工作流管理' })).toBeNull();
+    act(() => layout.openPanel('workflowManager'));
+    expect(screen.getByRole('dialog', { name: '工作流管理' })).toBeTruthy();
+    fireEvent.click(screen.getByLabelText('关闭工作流管理'));
+    expect(layout.getPanelState('workflowManager')?.isOpen).toBe(false);
+    expect(screen.queryByRole('dialog', { name: '工作流管理' })).toBeNull();
+    expect(screen.getByTestId('quick-toolbar').className).toContain('quick-toolbar');
+  });
+
   const settingsTab = () => screen.getByRole('dialog', { name: '系统设置' }).dataset.tab;
 
   it('settings open at "interface" from the toolbar and open-settings, at "api-config" from Ctrl+Shift+A', () => {
@@ -134,7 +147,7 @@ describe('MainPage shortcuts', () => {
     key('Ctrl+Shift+A');
     expect(settingsTab()).toBe('api-config');
     fireEvent.click(screen.getByLabelText('关闭设置'));
-    fireEvent.click(screen.getByLabelText('设置'));
+    fireEvent.click(screen.getByTitle('设置'));
     expect(settingsTab()).toBe('interface');
     fireEvent.click(screen.getByLabelText('关闭设置'));
     key('Ctrl+Shift+A');

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useLayout } from '../editor/layout/useLayout';
 import { onAddNode } from '../editor/palette';
 import { isHostAvailable } from '../base/bridge';
 import { CacheBanner, bannerForError, bannerForResult, hiddenCacheBanner, type CacheBannerState } from './CacheBanner';
@@ -13,13 +14,13 @@ import {
   QuickToolbar,
   SettingsDialog,
   TestRunnerPanel,
+  WorkflowManagerModal,
 } from './hostedPieces';
 import { initNativeFileDrop } from './nativeFileDrop';
 import { clearAllCaches } from './pageConnections';
 import { readOnboardingFlag, usePanelFlagsStore } from './panelFlagsStore';
 import { TopToolbar } from './TopToolbar';
 import { useMainPageShortcuts } from './useMainPageShortcuts';
-import { useSettingsKey } from './useSettingsKey';
 import { windowEvents } from '../base/windowEvents';
 import { workspacePanels } from './workspacePieces';
 
@@ -42,6 +43,7 @@ export function MainPage() {
   const [testRunnerOpen, setTestRunnerOpen] = useState(false);
   const [cacheBanner, setCacheBanner] = useState<CacheBannerState>(hiddenCacheBanner);
   const bannerTimers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const { panels, closePanel } = useLayout();
 
   // Observed, though nothing here acts on it; the onboarding flag is only read.
   usePanelFlagsStore();
@@ -72,7 +74,6 @@ export function MainPage() {
     toggleTestRunner: () => setTestRunnerOpen((open) => !open),
     clearAllCaches: () => void clearCachesNow(),
   });
-  useSettingsKey();
 
   useEffect(() => {
     const onOpenSettings = () => openSettings('interface');
@@ -114,6 +115,7 @@ export function MainPage() {
       <QuickToolbar className="quick-toolbar" />
       <ExecutionNotifications />
       <ExecutionBridge />
+      <WorkflowManagerModal isOpen={panels.workflowManager?.isOpen ?? false} onClose={() => closePanel('workflowManager')} />
     </>
   );
 }

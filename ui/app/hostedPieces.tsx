@@ -15,10 +15,8 @@ export { NodeLibrarySidebar } from '../editor/library';
 
 export { FlowEditor } from '../editor/FlowEditor';
 
-export function QuickToolbar(_props: { className?: string }) {
-  return null;
-}
+export { QuickToolbar } from '../editor/layout/QuickToolbar';
 
-export function ExecutionNotifications() {
-  return null;
-}
+export { ExecutionNotifications } from '../editor/layout/ExecutionNotifications';
+
+export { WorkflowManagerModal } from '../workspace/workflows/WorkflowManagerModal';

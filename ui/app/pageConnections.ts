@@ -1,7 +1,6 @@
 // What the main page reaches in pieces that live elsewhere: the layout
-// manager's panels and the cache manager. Until the panels are in place the
-// calls here say so on the console instead of failing.
-import { Logger } from '../base/logger';
+// manager's panels and the cache manager.
+import { LayoutManager } from '../editor/layout/layoutManager';
 import { CacheManager, type CacheClearResult } from '../storage/caches/cacheManager';
 
 export type { CacheClearResult };
@@ -10,11 +9,11 @@ export type { CacheClearResult };
 const cacheManager = CacheManager.getInstance();
 
 export function openPanel(panelId: string): void {
-  Logger.info(`[MainPage] 面板 ${panelId} 尚未就绪`);
+  LayoutManager.getInstance().openPanel(panelId);
 }
 
 export function togglePanel(panelId: string): void {
-  Logger.info(`[MainPage] 面板 ${panelId} 尚未就绪`);
+  LayoutManager.getInstance().togglePanel(panelId);
 }
 
 export async function clearAllCaches(): Promise<CacheClearResult> {
