@@ -16,11 +16,20 @@ export const UNKNOWN_ERROR = 'Unknown error';
 
 export type NodeDataWriter = (nodeId: string, patch: Record<string, unknown>) => void;
 
+export interface Generators {
+  image: typeof generateImage;
+  video: typeof generateVideo;
+}
+
 export interface NodeRunDeps {
   writeNodeData: NodeDataWriter;
   addTask(task: GenerationTask): void;
   updateTask(id: string, patch: Partial<GenerationTask>): void;
+  /** The generation entry points; replaceable for benchmarks. */
+  generators?: Generators;
 }
+
+const entryPoints: Generators = { image: generateImage, video: generateVideo };
 
 const text = (value: unknown): string | undefined => (typeof value === 'string' && value !== '' ? value : undefined);
 
@@ -80,10 +89,10 @@ export async function executeNode(
     let answer: GenerationResult;
     if (video) {
       Logger.info('[executeNode] 视频生成最终参数:', params);
-      answer = await generateVideo(params, keys, onProgress);
+      answer = await (deps.generators ?? entryPoints).video(params, keys, onProgress);
     } else {
       Logger.info('[executeNode] 最终参数:', params);
-      answer = await generateImage(params, keys, onProgress);
+      answer = await (deps.generators ?? entryPoints).image(params, keys, onProgress);
     }
     if (answer?.status === 'completed') {
       const done = manager.createCompletedTask(started, answer.resultUrl ?? '');

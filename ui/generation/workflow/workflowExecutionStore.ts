@@ -6,7 +6,7 @@ import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
 import { Logger } from '../../shell/logger';
 import { useAppConfigStore } from '../stores/appConfigStore';
 import { useTaskStore } from '../tasks/taskStore';
-import { executeNode, RUNNABLE_TYPES } from './executeNode';
+import { executeNode, RUNNABLE_TYPES, type Generators } from './executeNode';
 import {
   appendVersion,
   deleteWorkflowEntry,
@@ -49,17 +49,22 @@ const messageOf = (error: unknown) => (error instanceof Error ? error.message : 
  * Runs the node as the graph is now (a node's inputs come from its sources'
  * present data, results of nodes that ran before it included).
  */
-const dispatchNode: NodeDispatch = async (nodeId) => {
-  const { nodes, edges } = useCanvasStore.getState();
-  const node = nodes.find((candidate) => candidate.id === nodeId);
-  if (!node) return;
-  const tasks = useTaskStore.getState();
-  await executeNode(node, nodes, edges, {
-    writeNodeData: (id, patch) => useCanvasStore.getState().updateNodeData(id, patch),
-    addTask: tasks.addTask,
-    updateTask: tasks.updateTask,
-  });
-};
+export function createNodeDispatch(generators?: Generators): NodeDispatch {
+  return async (nodeId) => {
+    const { nodes, edges } = useCanvasStore.getState();
+    const node = nodes.find((candidate) => candidate.id === nodeId);
+    if (!node) return;
+    const tasks = useTaskStore.getState();
+    await executeNode(node, nodes, edges, {
+      writeNodeData: (id, patch) => useCanvasStore.getState().updateNodeData(id, patch),
+      addTask: tasks.addTask,
+      updateTask: tasks.updateTask,
+      generators,
+    });
+  };
+}
+
+const dispatchNode = createNodeDispatch();
 
 const isRunnable = (node: GraphNode) => RUNNABLE_TYPES.has(node.type);
 
