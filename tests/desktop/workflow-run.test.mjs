@@ -87,6 +87,15 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
     await driver.actions().sendKeys(' ').perform();
   }
 
+  /** The result viewers that nodes with a finished result open; Escape closes each. */
+  async function closeViewers() {
+    await waitFor(async () => {
+      if ((await driver.findElements(By.css('[data-testid="viewer-status"]'))).length === 0) return true;
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      return false;
+    }, { what: 'viewers closed' });
+  }
+
   const toastTexts = () =>
     driver.executeScript("return [...document.querySelectorAll('[data-toast-type]')].map((t) => t.dataset.toastType + ': ' + t.textContent)");
 
@@ -113,7 +122,7 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
     ids.prompt = await addNode('input', 'prompt');
     await moveNode(ids.prompt, '提示词节点', -450, -250);
     ids.image = await addNode('generation', 'imageGen');
-    await moveNode(ids.image, '图片生成', -150, -250);
+    await moveNode(ids.image, '图片生成', 0, -250);
     ids.video = await addNode('generation', 'videoGen');
     await moveNode(ids.video, '视频生成', -450, 150);
     await link(ids.prompt, ids.image, 'prompt');
@@ -160,6 +169,7 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
     assert.deepEqual(imageCopy.resultUrls, [image.resultUrl]);
     assert.equal((await nodeData(driver, ids.video)).task.status, 'completed');
     await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(ids.image)} img[alt="生成结果"]`))).length === 1, { what: 'image on the node' });
+    await closeViewers();
     for (const button of await driver.findElements(By.css('button[aria-label="关闭通知"]'))) await button.click();
   });
 
@@ -208,6 +218,7 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
     await waitFor(async () => (await manager()).length === 0, { what: 'closed on load' });
     await waitFor(async () => (await canvas(driver)).nodes.length === 3, { what: 'loaded graph' });
     assert.equal((await canvas(driver)).edges.length, 3);
+    await closeViewers();
     const layout = JSON.parse(await driver.executeScript("return localStorage.getItem('layout-manager')"));
     assert.deepEqual(layout.panels.find(([id]) => id === 'workflowManager'), ['workflowManager', { isOpen: false, width: 300, height: 200, x: 100, y: 100 }]);
 
