@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showNotice } from '../../generation/execution/notice';
 import { useTaskStore } from '../../generation/tasks/taskStore';
 import { useWorkflowExecutionStore } from '../../generation/workflow/workflowExecutionStore';
-import { windowEvents } from '../../shell/windowEvents';
-import { useCanvasStore } from '../canvasStore';
+import { windowEvents } from '../../base/windowEvents';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { LayoutManager } from './layoutManager';
 import { HELP_NOTICE, QuickToolbar, TOOLBAR_HIDE_MS } from './QuickToolbar';
 

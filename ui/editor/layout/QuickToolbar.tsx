@@ -5,10 +5,10 @@ import { CircleHelp, Copy, Plus, Redo2, Save, Settings, Trash2, Undo2 } from 'lu
 import { showNotice } from '../../generation/execution/notice';
 import { useTaskStore } from '../../generation/tasks/taskStore';
 import { useWorkflowExecutionStore } from '../../generation/workflow/workflowExecutionStore';
-import { mergeClassNames as cn } from '../../shell/classNames';
-import { useSettingsKey } from '../../shell/useSettingsKey';
-import { dispatchOpenSettings } from '../../shell/windowEvents';
-import { useCanvasStore } from '../canvasStore';
+import { mergeClassNames as cn } from '../../base/classNames';
+import { useSettingsKey } from './useSettingsKey';
+import { dispatchOpenSettings } from '../../base/windowEvents';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { matchQuickToolbarKey } from './quickToolbarKeys';
 import { useLayout } from './useLayout';
 

@@ -1,7 +1,7 @@
 // The registry of the workspace's panels: their configuration, their open state,
 // size and place, kept in local storage under "layout-manager".
-import { isQuotaExceeded } from '../../shell/safeStorage';
-import { showStorageFullNotice } from '../../shell/storageNotice';
+import { isQuotaExceeded } from '../../base/safeStorage';
+import { showStorageFullNotice } from '../../base/storageNotice';
 import { defaultPanelState, workspacePanels, type PanelConfig, type PanelPosition, type PanelState } from './panels';
 
 export const LAYOUT_STORAGE_KEY = 'layout-manager';

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { GraphNode } from '../../editor/graphTypes';
+import type { GraphNode } from '../../base/graphTypes';
 import { APP_CONFIG_STORAGE_KEY, defaultKeyboardShortcuts, useAppConfigStore } from './appConfigStore';
 
 const store = () => useAppConfigStore.getState();

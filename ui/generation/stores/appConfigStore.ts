@@ -3,12 +3,12 @@
 // to the key stores, so any credential field handed in is dropped.
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import type { GraphNode } from '../../editor/graphTypes';
-import { generateId } from '../../shell/generateId';
-import { Logger } from '../../shell/logger';
-import { safeJsonStorage } from '../../shell/safeStorage';
-import { createDefaultProviderConfig, type ProviderConfig } from '../providerConfig';
-import { ProviderSettingsCatalog } from '../providerSettingsCatalog';
+import type { GraphNode } from '../../base/graphTypes';
+import { generateId } from '../../base/generateId';
+import { Logger } from '../../base/logger';
+import { safeJsonStorage } from '../../base/safeStorage';
+import { createDefaultProviderConfig, type ProviderConfig } from './providerConfig';
+import { ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
 
 export const APP_CONFIG_STORAGE_KEY = 'lumen-weave-config';
 export const APP_CONFIG_VERSION = 1;

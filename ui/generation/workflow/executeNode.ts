@@ -1,9 +1,9 @@
 // One node of a whole-workflow run: inputs, parameters, service call, outcome on
 // its task and on the node.
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
-import { Logger } from '../../shell/logger';
-import { generateImage, generateVideo } from '../generatorRegistry';
-import type { GenerationParams, GenerationResult } from '../generationTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { Logger } from '../../base/logger';
+import { generateImage, generateVideo } from '../registry/generatorRegistry';
+import type { GenerationParams, GenerationResult } from '../clients/generationTypes';
 import { TaskManager } from '../tasks/taskManager';
 import type { GenerationTask, TaskKind } from '../tasks/taskTypes';
 import { getAPIKeys } from './workflowKeys';

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useCanvasStore } from '../../editor/canvasStore';
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
-import { generateImage, generateVideo } from '../generatorRegistry';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { generateImage, generateVideo } from '../registry/generatorRegistry';
 import { useAppConfigStore } from '../stores/appConfigStore';
 import { useTaskStore } from '../tasks/taskStore';
-import { useUnifiedConfigStore } from '../unifiedStore';
+import { useUnifiedConfigStore } from '../stores/unifiedStore';
 import { SAVED_WORKFLOWS_KEY, WORKFLOW_VERSIONS_KEY } from './workflowLibrary';
 import { useWorkflowExecutionStore } from './workflowExecutionStore';
 
-vi.mock('../generatorRegistry', () => ({ generateImage: vi.fn(), generateVideo: vi.fn() }));
+vi.mock('../registry/generatorRegistry', () => ({ generateImage: vi.fn(), generateVideo: vi.fn() }));
 
 const node = (id: string, type: string, data: Record<string, unknown> = {}): GraphNode => ({
   id,

@@ -1,9 +1,9 @@
 // The whole-workflow run and the named workflows. No state of its own: the run's
 // flag and progress live in the task store, the graph in the canvas store.
 import { create } from 'zustand';
-import { useCanvasStore } from '../../editor/canvasStore';
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
-import { Logger } from '../../shell/logger';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { Logger } from '../../base/logger';
 import { useAppConfigStore } from '../stores/appConfigStore';
 import { useTaskStore } from '../tasks/taskStore';
 import { executeNode, RUNNABLE_TYPES, type Generators } from './executeNode';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { collectInputs, sanitizeParams } from './workflowInputs';
 
 const node = (id: string, data: Record<string, unknown>): GraphNode => ({ id, type: String(data.type), position: { x: 0, y: 0 }, data });

@@ -1,5 +1,5 @@
 // What a node of a whole-workflow run takes from the nodes linked into it.
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 
 export interface NodeInputs {
   prompt?: string;

@@ -1,8 +1,8 @@
 // The credentials a whole-workflow run hands the generation entry points, from
 // the unified configuration store. Only provider ids are ever logged.
-import { Logger } from '../../shell/logger';
-import type { ProviderConfig } from '../providerConfig';
-import { useUnifiedConfigStore } from '../unifiedStore';
+import { Logger } from '../../base/logger';
+import type { ProviderConfig } from '../stores/providerConfig';
+import { useUnifiedConfigStore } from '../stores/unifiedStore';
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 

@@ -1,10 +1,10 @@
 // Named workflows and their version snapshots in local storage, as plain JSON.
 // Text that is not JSON, or entries of the wrong shape, count as absent; a write
 // refused for lack of space keeps what was stored and says so once.
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
-import { checkGraph } from '../../editor/graphShape';
-import { isQuotaExceeded } from '../../shell/safeStorage';
-import { showStorageFullNotice } from '../../shell/storageNotice';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { checkGraph } from '../../graph/graphShape';
+import { isQuotaExceeded } from '../../base/safeStorage';
+import { showStorageFullNotice } from '../../base/storageNotice';
 
 export const SAVED_WORKFLOWS_KEY = 'saved_workflows';
 export const WORKFLOW_VERSIONS_KEY = 'workflow_versions';

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useCanvasStore } from '../../editor/canvasStore';
-import type { GraphNode } from '../../editor/graphTypes';
+import { useCanvasStore } from '../../graph/canvasStore';
+import type { GraphNode } from '../../base/graphTypes';
 import { askConfirmation } from '../settings/dialog/nativeDialogs';
 import { downloadText } from '../settings/dialog/settingsFile';
 import { SAVE_PAUSE_MS, WorkflowManagerModal } from './WorkflowManagerModal';

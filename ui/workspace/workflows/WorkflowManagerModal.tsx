@@ -1,7 +1,7 @@
 // The dialog for saving, loading, deleting and exporting named workflows.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Download, FolderOpen, Save, Trash2, X } from 'lucide-react';
-import { useCanvasStore } from '../../editor/canvasStore';
+import { useCanvasStore } from '../../graph/canvasStore';
 import { useWorkflowExecutionStore } from '../../generation/workflow/workflowExecutionStore';
 import type { SavedWorkflowSummary } from '../../generation/workflow/workflowLibrary';
 import { askConfirmation } from '../settings/dialog/nativeDialogs';

@@ -1,5 +1,5 @@
 // The file the workflow manager's export writes: the present graph, nothing else.
-import type { GraphEdge, GraphNode } from '../../editor/graphTypes';
+import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 
 export function exportFileName(now: number = Date.now()): string {
   return `workflow-${now}.json`;

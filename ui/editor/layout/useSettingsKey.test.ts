@@ -1,7 +1,7 @@
 import { renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useSettingsKey } from './useSettingsKey';
-import { windowEvents } from '../base/windowEvents';
+import { windowEvents } from '../../base/windowEvents';
 
 describe('useSettingsKey', () => {
   const opened = vi.fn();

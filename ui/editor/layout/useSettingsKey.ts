@@ -1,8 +1,8 @@
 // Ctrl+comma (or Command+comma) opens the settings from anywhere on the page.
-// Kept on its own so the quick toolbar can take the key over with its other keys.
+// One of the quick toolbar's keys; the toolbar listens for as long as it exists.
 import { useEffect } from 'react';
-import { isTypingTarget, type KeyLike } from '../editor/mainPageShortcuts';
-import { dispatchOpenSettings } from '../base/windowEvents';
+import { isTypingTarget, type KeyLike } from '../mainPageShortcuts';
+import { dispatchOpenSettings } from '../../base/windowEvents';
 
 export function isSettingsKey(event: KeyLike): boolean {
   return event.key === ',' && (event.ctrlKey || event.metaKey);
