@@ -1,8 +1,9 @@
 // Bundled by bench/workflow-run.mjs: the real whole-workflow run, task store and
 // canvas store in Node, with generators that report progress and answer at once.
-import { useCanvasStore } from '../ui/editor/canvasStore';
-import type { GraphEdge, GraphNode } from '../ui/editor/graphTypes';
+import { useCanvasStore } from '../ui/graph/canvasStore';
+import type { GraphEdge, GraphNode } from '../ui/base/graphTypes';
 import { useTaskStore } from '../ui/generation/tasks/taskStore';
+import type { GenerationTask } from '../ui/generation/tasks/taskTypes';
 import { createNodeDispatch, useWorkflowExecutionStore } from '../ui/generation/workflow/workflowExecutionStore';
 
 export interface StorageFigures {
@@ -14,10 +15,16 @@ export interface StorageFigures {
   tasksBytes: number;
 }
 
-/** Runs n image nodes fed by one prompt node; each node reports `reports` progress steps. */
+/**
+ * Runs n image nodes fed by one prompt node. `sample` of them, spread over the
+ * run, go through the real node run and report `reports` progress steps; the
+ * others end at once. The task list starts at the size a full run ends with, so
+ * the figures are those of the run's last and heaviest reports.
+ */
 export async function runStorageBench(
   n: number,
   reports: number,
+  sample: number,
   meter: { bytes: number; writes: number; sizes: Map<string, number> },
 ): Promise<StorageFigures> {
   const nodes: GraphNode[] = [
@@ -38,8 +45,16 @@ export async function runStorageBench(
     });
     edges.push({ id: `e-${i}`, source: 'prompt', target: id, sourceHandle: 'prompt', targetHandle: 'prompt', type: 'custom' });
   }
+  const every = Math.max(1, Math.floor(n / sample));
+  const sampled = new Set(nodes.slice(1).filter((_, i) => i % every === 0).map((node) => node.id));
+  const earlier: Record<string, GenerationTask> = {};
+  for (const node of nodes.slice(1)) {
+    if (sampled.has(node.id)) continue;
+    const id = `earlier-${node.id}`;
+    earlier[id] = { id, nodeId: node.id, type: 'image', status: 'completed', priority: 'normal', progress: 100, resultUrl: 'http://127.0.0.1:9/media/image.png', createdAt: new Date().toISOString(), completedAt: new Date().toISOString() };
+  }
   useCanvasStore.setState({ nodes, edges });
-  useTaskStore.setState({ tasks: {} });
+  useTaskStore.setState({ tasks: earlier });
 
   let progressReports = 0;
   let bytesDuringReports = 0;
@@ -55,7 +70,8 @@ export async function runStorageBench(
     }
     return { taskId: 't', status: 'completed' as const, resultUrl: 'http://127.0.0.1:9/media/image.png' };
   };
-  await useWorkflowExecutionStore.getState().executeWorkflow({ dispatch: createNodeDispatch({ image: generate, video: generate }) });
+  const realRun = createNodeDispatch({ image: generate, video: generate });
+  await useWorkflowExecutionStore.getState().executeWorkflow({ dispatch: (id) => (sampled.has(id) ? realRun(id) : Promise.resolve()) });
   return {
     nodes: n,
     progressReports,

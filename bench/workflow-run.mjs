@@ -8,7 +8,7 @@
 //   the same figures for a loop that re-examines every 100 ms (the simple form);
 // then, with the real stores bundled into Node, the local-storage bytes written
 // per progress report of a running node.
-// Run: node bench/workflow-run.mjs   (SIZES=200 POLL_MS=5000 FAIL=0.1 SEED=7 REPORTS=4)
+// Run: node bench/workflow-run.mjs   (SIZES=200 POLL_MS=5000 FAIL=0.1 SEED=7 REPORTS=4 SAMPLE=40)
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -21,6 +21,7 @@ const POLL_MS = Number(process.env.POLL_MS ?? 5000);
 const FAIL = Number(process.env.FAIL ?? 0.1);
 const SEED = Number(process.env.SEED ?? 7);
 const REPORTS = Number(process.env.REPORTS ?? 4);
+const SAMPLE = Number(process.env.SAMPLE ?? 40);
 const SLOTS = 3;
 
 async function loadSchedule() {
@@ -340,7 +341,7 @@ async function storageFigures() {
       try {
         meter.bytes = 0;
         meter.writes = 0;
-        rows.push(await runStorageBench(n, REPORTS, meter));
+        rows.push(await runStorageBench(n, REPORTS, SAMPLE, meter));
       } finally {
         Object.assign(console, quiet);
       }
@@ -376,7 +377,7 @@ for (const row of await scheduleFigures(schedule)) {
   if (row.finished !== row.n || row.maxInFlight > SLOTS || row.dependencyViolations > 0) throw new Error(`rule broken: ${JSON.stringify(row)}`);
 }
 
-console.log(`\nlocal storage per progress report (real stores, ${REPORTS} reports per node, one prompt node feeding every image node)`);
+console.log(`\nlocal storage per progress report (real stores; ${SAMPLE} nodes spread over the run report ${REPORTS} times each, the task list at its end-of-run size)`);
 console.log('nodes  reports  writes/report  bytes/report  canvas record  task record');
 for (const row of await storageFigures()) {
   console.log(

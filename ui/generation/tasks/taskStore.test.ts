@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { failInterruptedTasks, sortTasks, TASK_STORAGE_KEY, useTaskStore } from './taskStore';
 import { TaskManager } from './taskManager';
 import type { GenerationTask } from './taskTypes';
@@ -68,6 +68,22 @@ describe('task store', () => {
     });
     expect(tasks.a).toMatchObject({ status: 'failed', error: '任务已中断' });
     expect(tasks.b).toMatchObject({ status: 'completed', resultUrl: 'u' });
+  });
+});
+
+describe('task store record', () => {
+  it('is rewritten when the task list changes, not when only the run flag or progress does', () => {
+    const store = useTaskStore.getState();
+    store.addTask({ id: 'w1', nodeId: 'n', type: 'image', status: 'processing' });
+    const writes = vi.spyOn(Storage.prototype, 'setItem');
+    store.setIsRunning(true);
+    store.setExecutionProgress({ completed: 1, total: 2, runningNodes: ['n'] });
+    store.resetExecutionProgress();
+    expect(writes).not.toHaveBeenCalled();
+    store.updateTask('w1', { progress: 40 });
+    expect(writes).toHaveBeenCalledTimes(1);
+    expect(JSON.parse(localStorage.getItem(TASK_STORAGE_KEY)!).state.tasks.w1.progress).toBe(40);
+    store.setIsRunning(false);
   });
 });
 

@@ -1,6 +1,6 @@
 // The persisted list of generation tasks, and the whole-workflow run's flag and progress.
 import { create } from 'zustand';
-import { persist } from 'zustand/middleware';
+import { persist, type PersistStorage } from 'zustand/middleware';
 import { safeJsonStorage } from '../../base/safeStorage';
 import {
   INTERRUPTED_RUN_ERROR,
@@ -78,6 +78,26 @@ function changeExisting(tasks: TaskMap, id: string, change: (task: GenerationTas
   return next ? { tasks: { ...tasks, [id]: next } } : {};
 }
 
+/**
+ * The run's flag and progress change twice per node but are not kept; only a
+ * change of the task list itself rewrites the stored record.
+ */
+export function writeWhenTasksChange<S extends { tasks: TaskMap }>(storage: PersistStorage<S>): PersistStorage<S> {
+  let written: TaskMap | undefined;
+  return {
+    getItem: (name) => storage.getItem(name),
+    removeItem: (name) => {
+      written = undefined;
+      return storage.removeItem(name);
+    },
+    setItem: (name, value) => {
+      if (value.state.tasks === written) return;
+      written = value.state.tasks;
+      return storage.setItem(name, value);
+    },
+  };
+}
+
 export const useTaskStore = create<TaskStoreState>()(
   persist(
     (set, get) => ({
@@ -139,7 +159,7 @@ export const useTaskStore = create<TaskStoreState>()(
     {
       name: TASK_STORAGE_KEY,
       version: TASK_STORAGE_VERSION,
-      storage: safeJsonStorage<{ tasks: TaskMap }>({ version: TASK_STORAGE_VERSION, validateState: checkTasks }),
+      storage: writeWhenTasksChange(safeJsonStorage<{ tasks: TaskMap }>({ version: TASK_STORAGE_VERSION, validateState: checkTasks })),
       partialize: (state) => ({ tasks: state.tasks }),
       merge: (persisted, current) => {
         const tasks = (persisted as { tasks?: TaskMap } | undefined)?.tasks;
