@@ -22,6 +22,8 @@ const FAIL = Number(process.env.FAIL ?? 0.1);
 const SEED = Number(process.env.SEED ?? 7);
 const REPORTS = Number(process.env.REPORTS ?? 4);
 const SAMPLE = Number(process.env.SAMPLE ?? 40);
+// The 100 ms loop scans every node each turn; above this size its simulation alone takes minutes.
+const SIMPLE_MAX = Number(process.env.SIMPLE_MAX ?? 1000);
 const SLOTS = 3;
 
 async function loadSchedule() {
@@ -263,15 +265,18 @@ async function scheduleFigures(schedule) {
       const { finished } = await outcome;
       const makespan = clock.now();
 
-      const simpleClock = virtualClock();
-      const simpleSeen = observedDispatch(ids, deps, durations, fails, simpleClock);
-      const simpleRun = pollingLoop(ids, deps, simpleSeen.dispatch, simpleClock.sleep);
-      await simpleClock.run(simpleSeen.check);
-      await simpleRun;
-      const simpleMakespan = simpleClock.now();
+      let simple = { ratio: NaN, idle: NaN, cost: NaN };
+      if (n <= SIMPLE_MAX) {
+        const simpleClock = virtualClock();
+        const simpleSeen = observedDispatch(ids, deps, durations, fails, simpleClock);
+        const simpleRun = pollingLoop(ids, deps, simpleSeen.dispatch, simpleClock.sleep);
+        await simpleClock.run(simpleSeen.check);
+        await simpleRun;
+        const simpleCost = await pollingCostPerRound(ids, depsOf(ids, links));
+        simple = { ratio: simpleClock.now() / ideal, idle: simpleSeen.figures().idleSlotTurns, cost: simpleCost.perRound };
+      }
 
       const cost = await costPerRound(schedule, ids, deps);
-      const simpleCost = await pollingCostPerRound(ids, depsOf(ids, links));
       rows.push({
         n,
         shape,
@@ -283,10 +288,9 @@ async function scheduleFigures(schedule) {
         ratio: makespan / ideal,
         ...seen.figures(),
         cost,
-        simpleRatio: simpleMakespan / ideal,
-        simpleIdle: simpleSeen.figures().idleSlotTurns,
-        simpleMax: simpleSeen.figures().maxInFlight,
-        simpleCost: simpleCost.perRound,
+        simpleRatio: simple.ratio,
+        simpleIdle: simple.idle,
+        simpleCost: simple.cost,
       });
     }
   }
@@ -369,9 +373,9 @@ for (const row of await scheduleFigures(schedule)) {
       String(row.dependencyViolations).padStart(9),
       `${row.cost.toFixed(1)} µs`.padStart(11),
       '|',
-      row.simpleRatio.toFixed(4).padStart(26),
-      String(row.simpleIdle).padStart(5),
-      `${row.simpleCost.toFixed(1)} µs`.padStart(11),
+      (Number.isNaN(row.simpleRatio) ? '-' : row.simpleRatio.toFixed(4)).padStart(26),
+      (Number.isNaN(row.simpleIdle) ? '-' : String(row.simpleIdle)).padStart(5),
+      (Number.isNaN(row.simpleCost) ? '-' : `${row.simpleCost.toFixed(1)} µs`).padStart(11),
     ].join(' '),
   );
   if (row.finished !== row.n || row.maxInFlight > SLOTS || row.dependencyViolations > 0) throw new Error(`rule broken: ${JSON.stringify(row)}`);
