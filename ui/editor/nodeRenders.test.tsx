@@ -48,8 +48,17 @@ const graph = (): { nodes: GraphNode[]; edges: GraphEdge[] } => ({
     node('v', 'videoGen', 800),
     node('t', 'textInput', 1200),
     node('o', 'output', 1600),
+    node('s', 'seedream', 2000),
+    node('a', 'audioGen', 2400),
   ],
-  edges: [link('p', 'g', 'prompt', 'prompt'), link('i', 'g', 'image', 'image'), link('g', 'v', 'image', 'image'), link('v', 'o', 'video', 'video')],
+  edges: [
+    link('p', 'g', 'prompt', 'prompt'),
+    link('i', 'g', 'image', 'image'),
+    link('g', 'v', 'image', 'image'),
+    link('v', 'o', 'video', 'video'),
+    link('p', 's', 'prompt', 'prompt'),
+    link('p', 'a', 'text', 'prompt'),
+  ],
 });
 
 function dragSteps(id: string, steps: number) {
@@ -71,7 +80,7 @@ afterEach(() => {
 });
 
 describe('node views during a drag', () => {
-  it.each(['p', 'g', 'i', 't'])('dragging %s re-renders no other node view, linked ones included', (dragged) => {
+  it.each(['p', 'g', 'i', 't', 's', 'a'])('dragging %s re-renders no other node view, linked ones included', (dragged) => {
     const { nodes, edges } = graph();
     renderFlow(countingTypes, nodes, edges);
     const before = othersThan(dragged);
@@ -87,7 +96,7 @@ describe('node views during a drag', () => {
     let before = new Map(renders);
     act(() => useCanvasStore.getState().updateNodeData('p', { prompt: 'a lighthouse at dawn' }));
     const changed = (since: Map<string, number>) => [...renders].filter(([id, count]) => count !== since.get(id)).map(([id]) => id).sort();
-    expect(changed(before)).toEqual(['g', 'p']);
+    expect(changed(before)).toEqual(['a', 'g', 'p', 's']);
 
     before = new Map(renders);
     act(() => useCanvasStore.setState({ edges: useCanvasStore.getState().edges.filter((edge) => edge.source !== 'i') }));

@@ -4,22 +4,32 @@
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 
 const incomingByList = new WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>();
+const outgoingByList = new WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>();
 const nodesByList = new WeakMap<readonly GraphNode[], Map<string, GraphNode>>();
 const none: readonly GraphEdge[] = [];
 
-/** The links that end at `nodeId`, in their order in the list. */
-export function incomingEdges(edges: readonly GraphEdge[], nodeId: string): readonly GraphEdge[] {
-  let index = incomingByList.get(edges);
+function edgesByEnd(cache: WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>, edges: readonly GraphEdge[], end: 'source' | 'target') {
+  let index = cache.get(edges);
   if (!index) {
     index = new Map();
     for (const edge of edges) {
-      const into = index.get(edge.target);
-      if (into) into.push(edge);
-      else index.set(edge.target, [edge]);
+      const atEnd = index.get(edge[end]);
+      if (atEnd) atEnd.push(edge);
+      else index.set(edge[end], [edge]);
     }
-    incomingByList.set(edges, index);
+    cache.set(edges, index);
   }
-  return index.get(nodeId) ?? none;
+  return index;
+}
+
+/** The links that end at `nodeId`, in their order in the list. */
+export function incomingEdges(edges: readonly GraphEdge[], nodeId: string): readonly GraphEdge[] {
+  return edgesByEnd(incomingByList, edges, 'target').get(nodeId) ?? none;
+}
+
+/** The links that leave `nodeId`, in their order in the list. */
+export function outgoingEdges(edges: readonly GraphEdge[], nodeId: string): readonly GraphEdge[] {
+  return edgesByEnd(outgoingByList, edges, 'source').get(nodeId) ?? none;
 }
 
 export function nodeById(nodes: readonly GraphNode[], nodeId: string): GraphNode | undefined {

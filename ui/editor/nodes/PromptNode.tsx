@@ -5,7 +5,7 @@ import { useMemo, useState, type ChangeEvent, type CompositionEvent } from 'reac
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { Link2, MessageSquare, Sparkles } from 'lucide-react';
 import { useCanvasStore } from '../../graph/canvasStore';
-import { getDownstreamNodes, hasOutgoingEdges } from '../../graph/promptBinding';
+import { nodeById, outgoingEdges } from '../../graph/graphIndex';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { promptStats } from '../prompt/promptStats';
 import { NodeHeader } from './NodeControls';
@@ -23,8 +23,9 @@ export function PromptNode({ id, data, selected }: NodeProps<FlowNode>) {
   const negativePrompt = textField(data.negativePrompt);
   const expanded = isExpanded(data);
   const stats = useMemo(() => promptStats(prompt), [prompt]);
-  const downstreamCount = useCanvasStore((state) =>
-    hasOutgoingEdges(id, state.edges) ? getDownstreamNodes(id, state.nodes, state.edges).length : 0,
+  // Through the shared indexes: a count read on every store change costs this node's links only.
+  const downstreamCount = useCanvasStore(
+    (state) => outgoingEdges(state.edges, id).filter((edge) => nodeById(state.nodes, edge.target) !== undefined).length,
   );
 
   const writePrompt = (text: string) => write(promptPatch(text));

@@ -2,6 +2,7 @@
 import { useMemo, useState } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { useCanvasStore } from '../../graph/canvasStore';
+import { useIncomingLinks } from '../generationNodes/incomingLinks';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
 import { removeNode, type FlowNode } from '../nodes/nodeActions';
 import { linkedPromptOf, type LinkedPrompt } from './linkedPrompt';
@@ -27,8 +28,7 @@ function StatusIcon({ status }: { status: string | undefined }) {
 }
 
 function useLinkedPrompt(nodeId: string): LinkedPrompt {
-  const nodes = useCanvasStore((state) => state.nodes);
-  const edges = useCanvasStore((state) => state.edges);
+  const { edges, sources: nodes } = useIncomingLinks(nodeId);
   const linked = useMemo(() => linkedPromptOf(nodeId, nodes, edges), [nodeId, nodes, edges]);
   // Narrow the result so the body only redraws when the texts change.
   return useMemo(() => linked, [linked.prompt, linked.negativePrompt]); // eslint-disable-line react-hooks/exhaustive-deps

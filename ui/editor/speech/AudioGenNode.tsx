@@ -3,6 +3,7 @@ import { useMemo, useState } from 'react';
 import { Handle, Position, type NodeProps } from '@xyflow/react';
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { useCanvasStore } from '../../graph/canvasStore';
+import { useIncomingLinks } from '../generationNodes/incomingLinks';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
 import { BodyPortal } from '../nodes/BodyPortal';
 import { isSafeMediaUrl } from '../../base/mediaLinks';
@@ -18,8 +19,7 @@ const Spinner = () => <span className="inline-block h-3 w-3 animate-spin rounded
 
 /** The binding, narrowed to the two fields whose change redraws the view. */
 function useBinding(nodeId: string): { bound: boolean; promptNodeId: string | null } {
-  const nodes = useCanvasStore((state) => state.nodes);
-  const edges = useCanvasStore((state) => state.edges);
+  const { edges, sources: nodes } = useIncomingLinks(nodeId);
   const result = useMemo(() => validateNodeBinding(nodeId, nodes, edges), [nodeId, nodes, edges]);
   return useMemo(
     () => ({ bound: result.hasValidBinding, promptNodeId: result.boundPromptNodeId }),
@@ -28,7 +28,8 @@ function useBinding(nodeId: string): { bound: boolean; promptNodeId: string | nu
 }
 
 function useLinkedText(nodeId: string, bound: boolean): string {
-  return useCanvasStore((state) => (bound ? linkedTextOf(nodeId, state.nodes, state.edges) : ''));
+  const { edges, sources } = useIncomingLinks(nodeId);
+  return bound ? linkedTextOf(nodeId, sources, edges) : '';
 }
 
 function Slider({ label, shown, value, min, max, step, onChange, testId }: {
