@@ -34,6 +34,21 @@ struct Routed {
   int queued_jobs = 0;
 };
 
+// The message as the shell's adapter reads it from the page's {token, cmd, argsJson, bytes}.
+BridgeMessage message_of(const json& message) {
+  BridgeMessage read;
+  if (!message.is_object()) return read;
+  if (auto it = message.find("token"); it != message.end() && it->is_string()) read.token = it->get<std::string>();
+  if (auto it = message.find("cmd"); it != message.end() && it->is_string()) read.command = it->get<std::string>();
+  if (auto it = message.find("bytes"); it != message.end() && it->is_boolean()) read.bytes = it->get<bool>();
+  if (auto it = message.find("argsJson"); it != message.end()) {
+    read_bridge_arguments(read, it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt);
+  } else if (auto args = message.find("args"); args != message.end()) {
+    read.args = *args;
+  }
+  return read;
+}
+
 Routed route(const json& message, bool app_page = true, const std::vector<std::string>& granted = {}) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(std::make_unique<EchoPlugin>("dialog"));
@@ -50,7 +65,7 @@ Routed route(const json& message, bool app_page = true, const std::vector<std::s
       plugins,
       [&](std::function<void()> job) { jobs.push_back(std::move(job)); },
   };
-  route_bridge_message(read_bridge_message(message), routes, [&](CommandAnswer a) { routed.answers.push_back(a); });
+  route_bridge_message(message_of(message), routes, [&](CommandAnswer a) { routed.answers.push_back(a); });
   routed.queued_jobs = static_cast<int>(jobs.size());
   for (auto& job : jobs) job();
   return routed;
@@ -77,8 +92,22 @@ TEST(BridgeRouting, EveryMessageIsSettledOnceWithTheRightAnswer) {
        "Command load_config not allowed by ACL"},
       {"right token, foreign page", {{"token", kToken}, {"cmd", "load_config"}}, false, {}, false,
        "Command load_config not allowed by ACL"},
-      {"no command", {{"token", kToken}}, true, {}, false, "Command  not allowed by ACL"},
-      {"command not a string", {{"token", kToken}, {"cmd", 1}}, true, {}, false, "Command  not allowed by ACL"},
+      {"no command", {{"token", kToken}}, true, {}, false, "Command  not found"},
+      {"command not a string", {{"token", kToken}, {"cmd", 1}}, true, {}, false, "Command  not found"},
+      {"no command, foreign page", {{"token", kToken}}, false, {}, false, "Command  not allowed by ACL"},
+      {"arguments as JSON text", {{"token", kToken}, {"cmd", "load_config"}, {"argsJson", json{{"path", missing}}.dump()}},
+       true, {}, true, "{}"},
+      {"arguments not JSON (a lone surrogate)",
+       {{"token", kToken}, {"cmd", "read_file"}, {"argsJson", R"({"path":"/tmp/\ud800"})"}}, true, {}, false,
+       "invalid args for command `read_file`: the arguments could not be read (invalid string at line 1 column 21)"},
+      {"arguments the page could not turn into JSON", {{"token", kToken}, {"cmd", "read_file"}, {"argsJson", nullptr}},
+       true, {}, false, "invalid args for command `read_file`: the arguments could not be read (not a JSON value)"},
+      {"unreadable arguments of a plugin command",
+       {{"token", kToken}, {"cmd", "plugin:dialog|echo"}, {"argsJson", "{"}}, true, {"plugin:dialog|echo"}, false,
+       "invalid args for command `plugin:dialog|echo`: the arguments could not be read (EOF while parsing a value at "
+       "line 1 column 1)"},
+      {"unreadable arguments, foreign page", {{"token", "x"}, {"cmd", "read_file"}, {"argsJson", "{"}}, true, {}, false,
+       "Command read_file not allowed by ACL"},
       {"not an object", json::array({kToken, "load_config"}), true, {}, false, "Command  not allowed by ACL"},
       {"host command", {{"token", kToken}, {"cmd", "load_config"}, {"args", {{"path", missing}}}}, true, {}, true,
        "{}"},
@@ -116,13 +145,15 @@ TEST(BridgeRouting, WorkerCommandsAreAnsweredFromTheWorkerPool) {
   EXPECT_EQ(routed.answers.front().text, "true");
 }
 
-TEST(BridgeRouting, MalformedFieldsReadAsMissing) {
-  const BridgeMessage read = read_bridge_message({{"token", 1}, {"cmd", nullptr}, {"bytes", "yes"}});
-  EXPECT_FALSE(read.token.has_value());
-  EXPECT_EQ(read.command, "");
-  EXPECT_FALSE(read.bytes);
-  EXPECT_EQ(read.args, json::object());
-  EXPECT_EQ(read_bridge_message(nullptr).command, "");
+TEST(BridgeRouting, ArgumentsNestedTooDeepAreRefusedBeforeAnyValueIsBuilt) {
+  for (const std::size_t depth : {std::size_t{128}, std::size_t{129}, std::size_t{60000}}) {
+    BridgeMessage message;
+    read_bridge_arguments(message, "{\"paths\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}");
+    EXPECT_EQ(message.args_failure.has_value(), depth > 128) << depth;
+  }
+  BridgeMessage message;
+  read_bridge_arguments(message, std::string(300000, '[') + std::string(300000, ']'));
+  EXPECT_EQ(message.args_failure, "recursion limit exceeded at line 1 column 129");
 }
 
 }  // namespace

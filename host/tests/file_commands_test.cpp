@@ -148,15 +148,16 @@ TEST(ReadFile, Refusals) {
             "无法读取文件元数据: No such file or directory (os error 2)");
   EXPECT_EQ(testing::call("read_file", {{"path", folder.path().string()}}).text,
             "读取文件失败: Is a directory (os error 21)");
-  // A NUL would otherwise cut the path short and read another file.
+  // A NUL would otherwise cut the path short and read another file: refused before the command runs.
   write_text(folder.file("a"), "secret");
   EXPECT_EQ(testing::call("read_file", {{"path", folder.file("a") + std::string(1, '\0') + "x"}}).text,
-            "无法读取文件元数据: Invalid argument (os error 22)");
+            "Invalid argument (os error 22)");
 }
 
-TEST(ReadFile, ADeviceThatNeverEndsStopsAtTheLimit) {
+TEST(ReadFile, ADeviceIsRefusedWithoutReadingIt) {
   // /dev/zero reports length 0 but never ends.
-  EXPECT_EQ(testing::call("read_file", {{"path", "/dev/zero"}}).text, "文件过大（超过100MB）");
+  EXPECT_EQ(testing::call("read_file", {{"path", "/dev/zero"}}).text,
+            "读取文件失败: not a regular file (character device)");
 }
 
 TEST(FilesInfo, OneItemPerPathInOrderWithErrorItemsAndLogLines) {

@@ -2,7 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +40,40 @@ CommandAnswer call(const std::string& command, const nlohmann::json& args) {
   const CommandSpec* spec = find_command(command);
   if (spec == nullptr) return CommandAnswer::error(not_found_text(command));
   return run_command(*spec, CommandPayload{args, false});
+}
+
+CommandAnswer call_within(const std::string& command, const nlohmann::json& args, std::chrono::milliseconds limit) {
+  auto answer = std::make_shared<std::promise<CommandAnswer>>();
+  auto ready = answer->get_future();
+  std::thread([answer, command, args] { answer->set_value(call(command, args)); }).detach();
+  if (ready.wait_for(limit) != std::future_status::ready) {
+    return CommandAnswer::error("no answer within " + std::to_string(limit.count()) + " ms");
+  }
+  return ready.get();
+}
+
+std::string tree_snapshot(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> lines;
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    const fs::path& path = it->path();
+    const auto status = fs::symlink_status(path, ignored);
+    std::string line = fs::relative(path, root, ignored).string() + " type=" +
+                       std::to_string(static_cast<int>(status.type())) + " mode=" +
+                       std::to_string(static_cast<int>(status.permissions()));
+    if (status.type() == fs::file_type::symlink) {
+      line += " -> " + fs::read_symlink(path, ignored).string();
+    } else if (status.type() == fs::file_type::regular) {
+      line += " content=" + read_text(path.string());
+    }
+    lines.push_back(std::move(line));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string snapshot;
+  for (const auto& line : lines) snapshot += line + "\n";
+  return snapshot;
 }
 
 }  // namespace lumen::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -28,5 +29,13 @@ void write_text(const std::string& path, const std::string& content);
 
 // Runs a host command as the bridge would, on the calling thread.
 CommandAnswer call(const std::string& command, const nlohmann::json& args);
+
+// Runs the command on a thread of its own; an answer that takes longer than
+// `limit` is a failure text ("no answer within ..."), and the thread is left behind.
+CommandAnswer call_within(const std::string& command, const nlohmann::json& args,
+                          std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// A snapshot of everything under `root`: each entry's relative path, kind, size, mode and content.
+std::string tree_snapshot(const std::filesystem::path& root);
 
 }  // namespace lumen::testing

@@ -53,7 +53,9 @@ Result<Unit> save_config(const std::string& path, const std::string& key, const 
 
   std::string serialized;
   try {
-    serialized = text::pretty_json_text(config);
+    auto text = text::pretty_json_text(config);
+    if (!text) return Error{kSerializeFailed + text.error()};
+    serialized = std::move(text).value();
   } catch (const nlohmann::json::exception& failure) {
     return Error{kSerializeFailed + std::string(failure.what())};
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_status.hpp"
+#include "platform/open_file.hpp"
 #include "platform/path_text.hpp"
 #include "platform/read_limited.hpp"
 #include "text/unicode_case.hpp"
@@ -18,6 +19,7 @@ constexpr const char* kMissing = "文件不存在";
 constexpr const char* kMetadataFailed = "无法读取文件元数据: ";
 constexpr const char* kTooLarge = "文件过大（超过100MB）";
 constexpr const char* kReadFailed = "读取文件失败: ";
+constexpr const char* kUnsupportedFile = "不支持的文件类型: ";
 constexpr const char* kInfoFailedLog = "获取文件信息失败 ";
 constexpr const char* kUnknownName = "unknown";
 constexpr std::string_view kOctetStream = "application/octet-stream";
@@ -65,6 +67,8 @@ std::string display_extension(const std::string& path) {
 Result<nlohmann::json> get_file_info(const std::string& path) {
   auto status = platform::file_status(path);
   if (!status) return Error{kMissing};
+  // A pipe or device named like an image must not send the drop road into reading it.
+  if (auto special = platform::special_file_text(status.value())) return Error{kUnsupportedFile + *special};
   if (status.value().size > kMaxFileBytes) return Error{kTooLarge};
 
   const std::string extension = display_extension(path);

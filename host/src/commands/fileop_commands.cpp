@@ -1,10 +1,13 @@
 #include "commands/fileop_commands.hpp"
 
+#include <cerrno>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/file_ops.hpp"
 #include "platform/file_status.hpp"
 #include "platform/make_directory.hpp"
+#include "platform/os_error.hpp"
 #include "platform/path_text.hpp"
 #include "text/lossy_utf8.hpp"
 
@@ -74,9 +77,14 @@ Result<Unit> delete_path(const std::string& path) {
   auto status = platform::file_status(path);
   if (!status) return Error{kDeleteMissing};
   if (status.value().is_directory) {
-    auto own = platform::file_status(path, platform::Links::NoFollow);
+    // "link/" and "link/." name the link's target: look at the entry itself, so a
+    // link is removed as a link and its target keeps its content.
+    const std::string entry(platform::without_trailing_separators(path));
+    // "/", "." and "x/.." cannot be removed; refuse before anything inside is emptied.
+    if (!platform::final_component(path)) return Error{kDeleteFolderFailed + platform::os_error_text(EINVAL)};
+    auto own = platform::file_status(entry, platform::Links::NoFollow);
     const bool is_link = own && own.value().is_symlink;
-    auto removed = is_link ? platform::remove_name(path) : platform::remove_tree(path);
+    auto removed = is_link ? platform::remove_name(entry) : platform::remove_tree(entry);
     if (!removed) return Error{kDeleteFolderFailed + removed.error()};
     return Unit{};
   }

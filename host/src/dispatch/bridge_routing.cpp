@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/json_text.hpp"
+
 namespace lumen {
 
 namespace {
@@ -30,22 +32,38 @@ std::string not_allowed_text(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-BridgeMessage read_bridge_message(const nlohmann::json& message) {
-  BridgeMessage read;
-  if (!message.is_object()) return read;
-  if (auto it = message.find("token"); it != message.end() && it->is_string()) read.token = it->get<std::string>();
-  if (auto it = message.find("cmd"); it != message.end() && it->is_string()) read.command = it->get<std::string>();
-  if (auto it = message.find("args"); it != message.end()) read.args = *it;
-  if (auto it = message.find("bytes"); it != message.end() && it->is_boolean()) read.bytes = it->get<bool>();
-  return read;
+std::string unreadable_arguments_text(std::string_view command, std::string_view why) {
+  return "invalid args for command `" + std::string(command) + "`: the arguments could not be read (" +
+         std::string(why) + ")";
+}
+
+void read_bridge_arguments(BridgeMessage& message, std::optional<std::string_view> json_text) {
+  if (!json_text) {
+    message.args_failure = "not a JSON value";
+    return;
+  }
+  auto parsed = text::parse_json_text(*json_text);
+  if (!parsed) {
+    message.args_failure = parsed.error();
+    return;
+  }
+  message.args = std::move(parsed).value();
 }
 
 void route_bridge_message(const BridgeMessage& message, const BridgeRoutes& routes, const ReplyFn& reply) {
   // Only the app page of the main window holds the token; frames, popups and
   // pages of other origins can reach the handler but not the token.
   const bool from_app_page = message.token && *message.token == routes.token && routes.sender_is_app_page();
-  if (!from_app_page || message.command.empty()) {
+  if (!from_app_page) {
     reply(CommandAnswer::error(not_allowed_text(message.command)));
+    return;
+  }
+  if (message.command.empty()) {
+    reply(CommandAnswer::error(not_found_text(message.command)));
+    return;
+  }
+  if (message.args_failure) {
+    reply(CommandAnswer::error(unreadable_arguments_text(message.command, *message.args_failure)));
     return;
   }
   if (message.command.starts_with(kPluginPrefix)) {

@@ -14,16 +14,22 @@
 
 namespace lumen {
 
-// One call of the page as the bridge received it: {token, cmd, args, bytes}.
+// One call of the page as the bridge received it: {token, cmd, argsJson | args, bytes}.
 struct BridgeMessage {
   std::optional<std::string> token;
   std::string command;  // empty when cmd is missing or not a string
   nlohmann::json args = nlohmann::json::object();
+  std::optional<std::string> args_failure;  // why the arguments could not be read
   bool bytes = false;
 };
 
-// Reads the fields of a parsed message; anything malformed reads as missing.
-BridgeMessage read_bridge_message(const nlohmann::json& message);
+// Takes the argument record from the JSON text the page sent (nothing: the page
+// sent none), refusing what cannot be read: not JSON (a lone surrogate), or
+// nested deeper than the host handles.
+void read_bridge_arguments(BridgeMessage& message, std::optional<std::string_view> json_text);
+
+// "invalid args for command `<name>`: the arguments could not be read (<why>)".
+std::string unreadable_arguments_text(std::string_view command, std::string_view why);
 
 // What routing needs from the shell, free of any web-view type.
 struct BridgeRoutes {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -14,10 +15,14 @@ enum class CommandThread { Main, Worker };
 // Takes the command's arguments (in its documented order) and runs its body.
 using CommandAdapter = CommandAnswer (*)(const CommandArgs& args);
 
+// The keys of the arguments that name files or folders (paths, folders, file names).
+using PathKeys = std::array<std::string_view, 2>;
+
 struct CommandSpec {
   std::string_view name;
   CommandThread thread;
   CommandAdapter run;
+  PathKeys path_keys{};
 };
 
 // The host's twenty commands.

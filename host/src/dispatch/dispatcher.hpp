@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ using WorkerPost = std::function<void(std::function<void()>)>;
 // Runs one command to its answer on the calling thread: takes the arguments,
 // then runs the body. A refused argument answers the refusal text; the body does not run.
 CommandAnswer run_command(const CommandSpec& spec, const CommandPayload& payload);
+
+// "Invalid argument (os error 22)" when a path, folder or file name argument holds a NUL byte.
+std::optional<std::string> path_refusal(const CommandSpec& spec, const CommandPayload& payload);
 
 // The host's one command handler. Answers false for a name outside the twenty
 // (the transport then refuses with not_found_text). Main-thread commands are

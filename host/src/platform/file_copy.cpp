@@ -7,25 +7,12 @@
 #include <cerrno>
 
 #include "platform/file_status.hpp"
+#include "platform/open_file.hpp"
 #include "platform/os_error.hpp"
 
 namespace lumen::platform {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // errno-style: 0 when all of `in` was written to `out`.
 int copy_content(int in, int out) {
@@ -64,25 +51,23 @@ int copy_content(int in, int out) {
 
 Result<Unit> copy_file_contents(const std::string& source, const std::string& dest) {
   if (has_nul_byte(source) || has_nul_byte(dest)) return Error{os_error_text(EINVAL)};
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return Error{last_os_error_text()};
-  struct stat source_info {};
-  if (::fstat(in.get(), &source_info) != 0) return Error{last_os_error_text()};
-  if (S_ISDIR(source_info.st_mode)) return Error{os_error_text(EISDIR)};
-  if (!S_ISREG(source_info.st_mode)) return Error{os_error_text(EINVAL)};
+  auto in = open_for_reading(source);
+  if (!in) return Error{in.error()};
+  const FileStatus& source_info = in.value().status;
+  if (source_info.is_directory) return Error{os_error_text(EISDIR)};
 
   // Opened without truncating, so copying a file onto itself can be noticed before its content is lost.
-  Fd out(::open(dest.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, source_info.st_mode & 07777));
-  if (out.get() < 0) return Error{last_os_error_text()};
-  struct stat dest_info {};
-  if (::fstat(out.get(), &dest_info) != 0) return Error{last_os_error_text()};
-  if (dest_info.st_dev == source_info.st_dev && dest_info.st_ino == source_info.st_ino) return Unit{};
-  if (S_ISREG(dest_info.st_mode) && ::ftruncate(out.get(), 0) != 0) return Error{last_os_error_text()};
+  auto out = open_for_writing(dest, source_info.mode);
+  if (!out) return Error{out.error()};
+  const FileStatus& dest_info = out.value().status;
+  if (dest_info.device == source_info.device && dest_info.inode == source_info.inode) return Unit{};
+  const int out_fd = out.value().fd.get();
+  if (::ftruncate(out_fd, 0) != 0) return Error{last_os_error_text()};
 
-  if (const int error_number = copy_content(in.get(), out.get()); error_number != 0) {
+  if (const int error_number = copy_content(in.value().fd.get(), out_fd); error_number != 0) {
     return Error{os_error_text(error_number)};
   }
-  if (::fchmod(out.get(), source_info.st_mode & 07777) != 0) return Error{last_os_error_text()};
+  if (::fchmod(out_fd, source_info.mode) != 0) return Error{last_os_error_text()};
   return Unit{};
 }
 

@@ -16,6 +16,7 @@ struct FileStatus {
   std::uint32_t mode = 0;             // permission bits
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint32_t type_bits = 0;  // the S_IFMT bits: tells a pipe, socket or device apart
 };
 
 enum class Links { Follow, NoFollow };

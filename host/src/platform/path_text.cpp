@@ -19,6 +19,8 @@ std::string_view trim_tail(std::string_view path) {
 
 }  // namespace
 
+std::string_view without_trailing_separators(std::string_view path) { return trim_tail(path); }
+
 std::optional<std::string_view> final_component(std::string_view path) {
   const std::string_view trimmed = trim_tail(path);
   if (trimmed.empty() || trimmed == "/" || trimmed == ".") return std::nullopt;

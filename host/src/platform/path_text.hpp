@@ -9,6 +9,10 @@ namespace lumen::platform {
 // Rules on path text alone (nothing is looked up on disk). Separators are "/";
 // repeated separators and "." components are ignored, as the system does.
 
+// The path without trailing "/" and "/." ("a/b" for "a/b/./"), so that it names
+// the entry itself: "link/" resolves through the link, "link" does not.
+std::string_view without_trailing_separators(std::string_view path);
+
 // The last component: "b" for "a/b" and "a/b/", none for "/", "", "." and a
 // path ending in "..".
 std::optional<std::string_view> final_component(std::string_view path);

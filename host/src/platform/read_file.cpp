@@ -6,13 +6,15 @@
 
 #include <cerrno>
 
+#include "platform/open_file.hpp"
 #include "platform/os_error.hpp"
 
 namespace lumen::platform {
 
 Result<std::string> read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error{last_os_error_text()};
+  auto opened = open_for_reading(path);
+  if (!opened) return Error{opened.error()};
+  const int fd = opened.value().fd.get();
   std::string content;
   char buffer[65536];
   for (;;) {
@@ -20,17 +22,15 @@ Result<std::string> read_whole_file(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error_number = errno;
-      ::close(fd);
-      return Error{os_error_text(error_number)};
+      return Error{last_os_error_text()};
     }
     content.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return content;
 }
 
 bool path_exists(const std::string& path) {
+  if (has_nul_byte(path)) return false;
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/file_status.hpp"
+#include "platform/open_file.hpp"
 #include "platform/os_error.hpp"
 
 namespace lumen::platform {
@@ -29,20 +29,14 @@ void prefer_huge_pages(void* start, std::size_t length) {
 
 LimitedRead read_file_limited(const std::string& path, std::uint64_t limit) {
   LimitedRead result;
-  if (has_nul_byte(path)) {
-    result.os_error = os_error_text(EINVAL);
+  auto opened = open_for_reading(path);
+  if (!opened) {
+    result.os_error = opened.error();
     return result;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.os_error = last_os_error_text();
-    return result;
-  }
-  struct stat info {};
-  std::uint64_t expected = 0;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    expected = static_cast<std::uint64_t>(info.st_size);
-  }
+  const int fd = opened.value().fd.get();
+  const FileStatus& info = opened.value().status;
+  const std::uint64_t expected = info.is_regular ? info.size : 0;
   // One byte of room beyond the limit shows whether the file is longer.
   std::vector<std::uint8_t>& bytes = result.bytes;
   const auto initial = static_cast<std::size_t>(std::min<std::uint64_t>(expected, limit) + 1);
@@ -60,13 +54,11 @@ LimitedRead read_file_limited(const std::string& path, std::uint64_t limit) {
     if (n < 0) {
       if (errno == EINTR) continue;
       result.os_error = last_os_error_text();
-      ::close(fd);
       bytes.clear();
       return result;
     }
     filled += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   if (filled > limit) {
     result.too_large = true;
     bytes.clear();

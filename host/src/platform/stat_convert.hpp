@@ -16,6 +16,7 @@ inline FileStatus to_file_status(const struct stat& info) {
   status.mode = info.st_mode & 07777;
   status.device = info.st_dev;
   status.inode = info.st_ino;
+  status.type_bits = info.st_mode & S_IFMT;
   return status;
 }
 

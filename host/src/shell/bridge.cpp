@@ -1,5 +1,7 @@
 #include "shell/bridge.hpp"
 
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "capability.hpp"
@@ -65,12 +67,53 @@ PluginReply make_reply(std::shared_ptr<PendingReply> pending) {
   };
 }
 
-nlohmann::json message_json(JSCValue* value) {
-  char* text = jsc_value_to_json(value, 0);
-  if (text == nullptr) return nullptr;
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
-  g_free(text);
-  return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+// A property of the message when it is a string.
+std::optional<std::string> string_property(JSCValue* message, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(message, name);
+  std::optional<std::string> text;
+  if (value != nullptr && jsc_value_is_string(value)) {
+    char* chars = jsc_value_to_string(value);
+    if (chars != nullptr) text = chars;
+    g_free(chars);
+  }
+  if (value != nullptr) g_object_unref(value);
+  return text;
+}
+
+// The page's bridge sends its arguments as JSON text (argsJson); a message built
+// by hand may carry them as a value (args), which is then turned into JSON text here.
+std::optional<std::string> arguments_text(JSCValue* message) {
+  if (auto text = string_property(message, "argsJson")) return text;
+  JSCValue* args = jsc_value_object_get_property(message, "args");
+  if (args == nullptr) return std::nullopt;
+  std::optional<std::string> text;
+  if (jsc_value_is_undefined(args)) {
+    text = "{}";
+  } else if (char* json = jsc_value_to_json(args, 0); json != nullptr) {
+    text = json;
+    g_free(json);
+  }
+  g_object_unref(args);
+  // A value JSON cannot hold (a cycle, a throwing getter) leaves an exception behind.
+  jsc_context_clear_exception(jsc_value_get_context(message));
+  return text;
+}
+
+BridgeMessage read_message(JSCValue* value) {
+  BridgeMessage message;
+  if (!jsc_value_is_object(value)) {
+    return message;
+  }
+  message.token = string_property(value, "token");
+  message.command = string_property(value, "cmd").value_or("");
+  JSCValue* bytes = jsc_value_object_get_property(value, "bytes");
+  if (bytes != nullptr) {
+    message.bytes = jsc_value_is_boolean(bytes) && jsc_value_to_boolean(bytes);
+    g_object_unref(bytes);
+  }
+  if (!message.bytes) read_bridge_arguments(message, arguments_text(value));
+  jsc_context_clear_exception(jsc_value_get_context(value));
+  return message;
 }
 
 }  // namespace
@@ -103,7 +146,7 @@ void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
       plugins_,
       [this](std::function<void()> job) { workers_.post(std::move(job)); },
   };
-  route_bridge_message(read_bridge_message(message_json(value)), routes, make_reply(pending));
+  route_bridge_message(read_message(value), routes, make_reply(pending));
 }
 
 }  // namespace lumen::shell
