@@ -30,3 +30,62 @@ describe('host bridge client', () => {
     ]);
   });
 });
+
+describe('arguments that cannot cross the bridge', () => {
+  const nested = (depth: number): unknown => {
+    let value: unknown = [];
+    for (let i = 1; i < depth; i += 1) value = [value];
+    return value;
+  };
+  const cyclic: Record<string, unknown> = { path: '/p' };
+  cyclic.self = cyclic;
+  const shared = { a: 1 };
+
+  it.each([
+    ['a function', { path: () => '/p' }, 'a function at args.path'],
+    ['a symbol', { path: Symbol('p') }, 'a symbol at args.path'],
+    ['a bigint in a list', { paths: ['/a', 1n] }, 'a bigint at args.paths[1]'],
+    ['a cycle', cyclic, 'a cycle at args.self'],
+    [
+      'a getter that throws',
+      Object.defineProperty({}, 'path', {
+        enumerable: true,
+        get() {
+          throw new Error('no path');
+        },
+      }),
+      'reading args.path failed: no path',
+    ],
+    ['nesting 60,000 deep', { paths: nested(60000) }, 'nested deeper than 128 levels at args.paths' + '[0]'.repeat(127)],
+  ])('%s is refused naming the command, without calling the host', async (_name, args, why) => {
+    const calls: unknown[] = [];
+    window.__LUMEN_IPC__ = {
+      invoke: (command) => {
+        calls.push(command);
+        return Promise.resolve(null);
+      },
+      registerCallback: () => 1,
+      unregisterCallback: () => undefined,
+    };
+    await expect(invoke('read_file', args as Record<string, unknown>)).rejects.toBe(
+      `invalid args for command \`read_file\`: the arguments could not be read (${why})`,
+    );
+    expect(calls).toEqual([]);
+  });
+
+  it('passes values JSON can hold: 128 levels, shared objects, dates, bytes', async () => {
+    const calls: unknown[] = [];
+    window.__LUMEN_IPC__ = {
+      invoke: (command) => {
+        calls.push(command);
+        return Promise.resolve(null);
+      },
+      registerCallback: () => 1,
+      unregisterCallback: () => undefined,
+    };
+    await invoke('a', { deep: nested(127) });
+    await invoke('b', { one: shared, two: shared, when: new Date(0), missing: undefined });
+    await invoke('c', new Uint8Array([1, 2]) as unknown as Record<string, unknown>);
+    expect(calls).toEqual(['a', 'b', 'c']);
+  });
+});

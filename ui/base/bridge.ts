@@ -1,3 +1,4 @@
+import { argumentProblem, unreadableArgumentsText } from './bridgeArguments';
 import type { HostIpc } from './host-globals';
 
 /** True when the page runs inside the desktop shell (its command bridge is present). */
@@ -13,7 +14,9 @@ export function hostIpc(): HostIpc {
 
 /**
  * Calls a host command by name. Resolves with the answer; rejects with the
- * host's error text itself (a plain string), as the host sends it.
+ * host's error text itself (a plain string), as the host sends it. Arguments
+ * that cannot cross as JSON are refused here, naming the command, so the call
+ * never waits for an answer that cannot come.
  */
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
   let ipc: HostIpc;
@@ -22,5 +25,7 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
   } catch (text) {
     return Promise.reject(text);
   }
+  const problem = argumentProblem(args);
+  if (problem) return Promise.reject(unreadableArgumentsText(command, problem));
   return ipc.invoke(command, args) as Promise<T>;
 }

@@ -31,12 +31,28 @@ constexpr const char* kBootstrap = R"JS((function () {
     });
   }
 
+  // Kept before the page's own script could replace them.
+  var stringify = JSON.stringify;
+  function unreadable(name, why) {
+    return 'invalid args for command `' + name + '`: the arguments could not be read (' + why + ')';
+  }
+
+  // Arguments travel as JSON text, so every call reaches the host and settles:
+  // what JSON cannot hold (a cycle, a throwing getter, a function) is refused here.
   function invoke(command, args) {
+    var name = String(command);
     var message;
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
-      message = { token: token, cmd: String(command), bytes: true };
+      message = { token: token, cmd: name, bytes: true };
     } else {
-      message = { token: token, cmd: String(command), args: args === undefined ? {} : args };
+      var text;
+      try {
+        text = stringify(args === undefined ? {} : args);
+      } catch (error) {
+        return Promise.reject(unreadable(name, String(error && error.message || error)));
+      }
+      if (typeof text !== 'string') return Promise.reject(unreadable(name, 'not a JSON value'));
+      message = { token: token, cmd: name, argsJson: text };
     }
     var sent;
     try {
