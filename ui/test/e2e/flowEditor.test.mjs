@@ -61,12 +61,16 @@ describe('the flow editor', () => {
       await waitFor(async () => (await nodeCount(page)) === 3, { what: 'three nodes' });
       const [promptId, imageId, outputId] = (await readStore(page)).nodes.map((node) => node.id);
 
-      // The generation queue floats over the right edge: fold it away before nodes go there.
+      // The generation queue floats over the right edge: fold it away.
       await page.click('[data-testid="generation-queue"] header');
-      // The three land on one point: pull the two on top apart, clear of the prompt node's width.
-      await dragBy(page, outputId, 700, 0);
+      // The three land on one point: pull the two on top apart, clear of the prompt node's width and
+      // wholly inside the canvas (the folded queue, zoom buttons and minimap sit along the right edge).
+      await dragBy(page, outputId, -450, 0);
       await dragBy(page, imageId, 380, 0);
-      await waitFor(async () => (await positionOf(page, imageId)).x > (await positionOf(page, promptId)).x + 200, { what: 'nodes apart' });
+      await waitFor(async () => {
+        const [prompt, image, output] = await Promise.all([promptId, imageId, outputId].map((id) => positionOf(page, id)));
+        return image.x > prompt.x + 200 && output.x < prompt.x - 300;
+      }, { what: 'nodes apart' });
 
       await link(page, promptId, 'prompt', imageId, 'prompt');
       await link(page, imageId, 'image', outputId, 'image');
