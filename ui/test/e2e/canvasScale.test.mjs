@@ -21,8 +21,19 @@ async function jumpTo(page, text) {
   await page.keyboard.press('Control+p');
   await page.getByPlaceholder('搜索节点... (Ctrl+P)').fill(text);
   await page.getByTestId('node-search-row').first().click();
-  await waitFor(async () => Math.abs((await readViewport(page)).zoom - 1) < 1e-6, { what: 'zoom 1 after the jump' });
+  await waitFor(async () => Math.abs((await readViewport(page)).zoom - 1) < 1e-6, { what: 'zoom 1 after the jump', ...LOAD });
 }
+
+/** Whether the view shows the whole of a grid of `columns` × `rows` nodes (300 × 200 apart). */
+async function showsWholeGrid(page, editor, columns, rows) {
+  const { x, y, zoom } = await readViewport(page);
+  const left = -x / zoom;
+  const top = -y / zoom;
+  return left <= 0 && top <= 0 && left + editor.width / zoom >= (columns - 1) * 300 + 220 && top + editor.height / zoom >= (rows - 1) * 200 + 70;
+}
+
+// Large graphs load slowly on a busy machine.
+const LOAD = { timeout: 120000 };
 
 async function showStats(page) {
   await page.getByRole('button', { name: '显示性能统计' }).click();
@@ -33,16 +44,20 @@ describe('viewport culling', () => {
   test('500 nodes leave culling off, 501 turn it on; turning it off draws everything again', async () => {
     const app = await openApp(server);
     const { page } = app;
+    page.setDefaultTimeout(LOAD.timeout);
     try {
       await page.waitForSelector('[data-testid="flow-editor"]');
       await loadGraph(page, gridGraph(500), { culling: {} });
-      await waitFor(async () => (await drawnNodes(page)) === 500, { what: '500 drawn', timeout: 20000 });
+      await waitFor(async () => (await drawnNodes(page)) === 500, { what: '500 drawn', ...LOAD });
       const panel = await showStats(page);
       assert.equal(await panel.getByTestId('culling-state').textContent(), '未启用');
 
       await loadGraph(page, gridGraph(501), { culling: {} });
       const stats = await showStats(page);
-      await waitFor(async () => (await stats.getByTestId('culling-state').textContent()) === '已启用', { what: 'culling active', timeout: 20000 });
+      await waitFor(async () => (await stats.getByTestId('culling-state').textContent()) === '已启用', { what: 'culling active', ...LOAD });
+      // The opening fit of a loaded graph moves the view: jump only once it has settled.
+      const editor = await page.getByTestId('flow-editor').boundingBox();
+      await waitFor(() => showsWholeGrid(page, editor, 40, 13), { what: 'the opening fit', ...LOAD });
       await jumpTo(page, 'output 99');
       await waitFor(async () => (await drawnNodes(page)) < 501, { what: 'fewer drawn' });
       const drawn = await drawnNodes(page);
@@ -55,9 +70,9 @@ describe('viewport culling', () => {
       }, { what: 'only links between drawn nodes' });
 
       await stats.getByLabel('启用虚拟渲染').uncheck();
-      await waitFor(async () => (await drawnNodes(page)) === 501, { what: 'all drawn again', timeout: 20000 });
-      await page.reload();
-      await waitFor(async () => (await drawnNodes(page)) === 501, { what: 'setting kept', timeout: 20000 });
+      await waitFor(async () => (await drawnNodes(page)) === 501, { what: 'all drawn again', ...LOAD });
+      await page.reload(LOAD);
+      await waitFor(async () => (await drawnNodes(page)) === 501, { what: 'setting kept', ...LOAD });
       const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('virtual-render-storage')));
       assert.equal(stored.state.enabled, false);
       assert.equal(stored.version, 0);
@@ -69,29 +84,26 @@ describe('viewport culling', () => {
   test('at 1,000 nodes with culling on, F fits all of them and Ctrl+A then Delete removes all', async () => {
     const app = await openApp(server);
     const { page } = app;
+    page.setDefaultTimeout(LOAD.timeout);
     try {
       await page.waitForSelector('[data-testid="flow-editor"]');
       const graph = gridGraph(1000, { columns: 40 });
       await loadGraph(page, graph, { culling: {} });
-      await waitFor(async () => (await drawnNodes(page)) > 0, { what: 'first draw', timeout: 20000 });
+      await waitFor(async () => (await drawnNodes(page)) > 0, { what: 'first draw', ...LOAD });
       const editor = await page.getByTestId('flow-editor').boundingBox();
+      await waitFor(() => showsWholeGrid(page, editor, 40, 25), { what: 'the opening fit', ...LOAD });
 
       // Zoom in so that few nodes are drawn, then F fits the whole graph, not only what is drawn.
       await jumpTo(page, 'output 99');
-      await waitFor(async () => (await drawnNodes(page)) < 1000, { what: 'culled' });
+      await waitFor(async () => (await drawnNodes(page)) < 1000, { what: 'culled', ...LOAD });
       await page.keyboard.press('f');
-      await waitFor(async () => {
-        const { x, y, zoom } = await readViewport(page);
-        const left = -x / zoom;
-        const top = -y / zoom;
-        return left <= 0 && top <= 0 && left + editor.width / zoom >= 39 * 300 + 220 && top + editor.height / zoom >= 24 * 200 + 70;
-      }, { what: 'the fit shows every node' });
+      await waitFor(() => showsWholeGrid(page, editor, 40, 25), { what: 'the fit shows every node', ...LOAD });
 
       await jumpTo(page, 'output 99');
-      await waitFor(async () => (await drawnNodes(page)) < 1000, { what: 'culled again' });
+      await waitFor(async () => (await drawnNodes(page)) < 1000, { what: 'culled again', ...LOAD });
       await page.keyboard.press('Control+a');
       await page.keyboard.press('Delete');
-      await waitFor(async () => (await readStore(page)).nodes.length === 0, { what: 'every node removed' });
+      await waitFor(async () => (await readStore(page)).nodes.length === 0, { what: 'every node removed', ...LOAD });
       assert.equal((await readStore(page)).edges.length, 0);
       assert.equal(await drawnNodes(page), 0);
     } finally {

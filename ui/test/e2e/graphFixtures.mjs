@@ -39,8 +39,9 @@ export async function loadGraph(page, graph, { culling } = {}) {
     },
     [canvasRecord(graph), culling ?? null],
   );
-  await page.reload();
-  await page.waitForSelector('[data-testid="flow-editor"]');
+  // A large graph takes long to load on a busy machine.
+  await page.reload({ timeout: 120000 });
+  await page.waitForSelector('[data-testid="flow-editor"]', { timeout: 120000 });
 }
 
 /** The canvas's viewport, read from the transform it draws with. */
