@@ -1,7 +1,7 @@
 // Starts the real program under a private Xvfb display through WebKitWebDriver,
 // with its own HOME and XDG folders, and cleans every process up afterwards.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -153,6 +153,12 @@ export class Desktop {
       this.driver = null;
     }
     if (this.webdriver) {
+      // The web engine's storage process writes what it holds to disk as the program goes: let it
+      // finish before the driver's process group is killed.
+      const group = this.webdriver.pid;
+      await waitFor(() => groupMembers(group).every((pid) => pid === group), { timeout: 30000, what: 'program processes gone' }).catch(
+        (error) => console.error(error.message),
+      );
       killTree(this.webdriver);
       this.webdriver = null;
     }
@@ -163,6 +169,22 @@ export class Desktop {
     for (const child of this.processes) killTree(child);
     rmSync(this.home, { recursive: true, force: true });
   }
+}
+
+/** The live processes of one process group (zombies excluded). */
+function groupMembers(group) {
+  const members = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const [state, , pgrp] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(pgrp) === group && state !== 'Z') members.push(Number(name));
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return members;
 }
 
 function killTree(child) {

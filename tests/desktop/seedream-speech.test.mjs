@@ -192,14 +192,20 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
     await waitFor(async () => (await nodeData(seedreamId)).params.referenceImages?.length === 1, { what: 'stored picture' });
 
     // A speech node linked to the prompt joins the stored graph (the program has no palette road to it yet).
+    // The page still holds the old graph and writes it again on any later change (a node measured anew
+    // once its picture is drawn), so from here until the restart its canvas writes are set aside.
     await driver.executeScript(`
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (key !== 'lumen-weave-canvas') setItem.call(this, key, value);
+      };
       const record = JSON.parse(localStorage.getItem('lumen-weave-canvas'));
       record.state.nodes.push({ id: 'speech-1', type: 'audioGen', position: { x: 620, y: 120 },
         data: { type: 'audioGen', label: '音频生成', params: { modelProvider: 'minimax', modelId: 'speech-2.8-hd', voiceId: 'female-tianmei',
           speed: 1, pitch: 1, volume: 50, audioFormat: 'mp3', sampleRate: 32000 } } });
       record.state.nodes.push({ id: 'speech-2', type: 'audioGen', position: { x: 885, y: 40 }, data: { type: 'audioGen' } });
       record.state.edges.push({ id: 'e-speech', source: arguments[0], target: 'speech-1', sourceHandle: null, targetHandle: 'text' });
-      localStorage.setItem('lumen-weave-canvas', JSON.stringify(record));`, promptId);
+      setItem.call(localStorage, 'lumen-weave-canvas', JSON.stringify(record));`, promptId);
     await desktop.stop();
     await start();
     const { nodes } = await canvas(driver);
