@@ -6,6 +6,7 @@ import {
   ReactFlowProvider,
   useReactFlow,
   useStore,
+  useViewport,
   type Connection,
   type Edge,
   type EdgeChange,
@@ -80,6 +81,12 @@ function useDisplayedGraph(): DisplayedGraph {
     () => (overlay && overlay.base.nodes === nodes && overlay.base.edges === edges ? overlay.shown : { nodes, edges }),
     [overlay, nodes, edges],
   );
+}
+
+/** The comment layer with the canvas's current transform; only it follows every pan frame. */
+function ViewportCommentLayer({ Layer }: { Layer: WorkspacePanels['CommentLayer'] }) {
+  const viewport = useViewport();
+  return <Layer viewportX={viewport.x} viewportY={viewport.y} zoom={viewport.zoom} />;
 }
 
 function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
@@ -244,6 +251,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
         <Background variant={BackgroundVariant.Dots} color="rgba(255, 255, 255, 0.15)" gap={20} size={2} style={{ opacity: 1 }} />
         <ControlCluster onFit={() => view.fitAll(0.1, 300)} onWheel={onEditorWheel} />
       </VirtualizedFlow>
+      <ViewportCommentLayer Layer={workspacePanels.CommentLayer} />
       <ZoomToolbar onZoomIn={() => view.zoomIn(150)} onZoomOut={() => view.zoomOut(150)} onFit={() => view.fitAll(0.2, 300)} />
       {searchOpen && <NodeSearch text={searchText} onTextChange={setSearchText} onJump={jumpToNode} onWheel={onEditorWheel} />}
       {menu && <CanvasContextMenu menu={menu} actions={menuActions} onClose={() => setMenu(null)} />}

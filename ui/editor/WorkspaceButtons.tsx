@@ -8,7 +8,16 @@ export interface CommentTarget {
   zoomLevel?: number;
 }
 
+export interface CommentLayerProps {
+  viewportX: number;
+  viewportY: number;
+  zoom: number;
+  onCommentModeChange?(on: boolean): void;
+}
+
 export interface WorkspacePanels {
+  /** Drawn over the canvas with its current transform. */
+  CommentLayer: ComponentType<CommentLayerProps>;
   CommentsPanel: ComponentType<{ onClose(): void; onSelectComment(comment: CommentTarget): void }>;
   /** Kept mounted and told whether it is open, so it keeps its own view state between openings. */
   PerformanceDashboard: ComponentType<{ isOpen: boolean; onClose(): void }>;
