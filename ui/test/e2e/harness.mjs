@@ -180,7 +180,7 @@ export function launchBrowser() {
 export async function openApp(server, options = {}) {
   const {
     browser,
-    width = 1400,
+    width = 1720, // the canvas keeps 1,400 px beside the node library sidebar
     height = 900,
     withHost = true,
     platform = defaultPlatform,
