@@ -13,8 +13,8 @@ echo "== host unit tests"
 echo "== local fake AI services"
 node --test tests/fakes/
 
-echo "== interface type check and unit tests"
-(cd ui && npx tsc --noEmit -p . && npx vitest run)
+echo "== interface type check, lint and unit tests"
+(cd ui && npx tsc --noEmit -p . && npx eslint . && npx vitest run)
 
 echo "== interface tests in Chromium"
 if compgen -G "ui/test/e2e/*.test.mjs" > /dev/null; then

@@ -40,7 +40,7 @@ export function generateFileName(source: string, kind: 'image' | 'video'): strin
   const prefix = kind === 'image' ? 'img' : 'video';
   const random = Math.random().toString(36).replace(/^0\./, '').slice(0, 6);
   const stem = `${prefix}_${Date.now()}_${random}`;
-  let path = '';
+  let path: string;
   try {
     path = new URL(source).pathname;
   } catch {

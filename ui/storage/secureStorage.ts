@@ -196,7 +196,7 @@ export const SecureStorage = {
   /** The "_sync" value, else an old plain "_raw" value (sealed and removed on the way), else null. Never throws. */
   getItemSync<T = unknown>(key: string): T | null {
     const n = names(key);
-    let sealed: Parsed = absent;
+    let sealed: Parsed;
     try {
       sealed = readSealed(records(), n.sync);
     } catch {
@@ -277,7 +277,7 @@ export const SecureStorage = {
   /** Removes every "secure_" record, the salt included, so the next encrypted write derives a new key. */
   async clear(): Promise<void> {
     for (const store of new Set([records(), localRecords, memoryRecords])) {
-      let found: string[] = [];
+      let found: string[];
       try {
         found = store.keys().filter((name) => name.startsWith(PREFIX));
       } catch {

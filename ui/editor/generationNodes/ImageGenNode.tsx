@@ -5,7 +5,7 @@ import { unifiedAPIModelService } from '../../generation/registry/unifiedApiMode
 import { dispatchExecuteNode } from '../../base/windowEvents';
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { NodeData } from '../../base/graphTypes';
-import { BodyPortal } from '../nodes/BodyPortal';
+import { BodyPortal } from '../widgets/BodyPortal';
 import { downloadUrl } from '../../base/mediaLinks';
 import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';

@@ -4,7 +4,7 @@ import { Handle, Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../base/windowEvents';
 import { useIncomingLinks } from './incomingLinks';
-import { BodyPortal } from '../nodes/BodyPortal';
+import { BodyPortal } from '../widgets/BodyPortal';
 import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
 import { useModelLists } from './modelLists';

@@ -41,5 +41,7 @@ export function buildModelLists(type: Extract<ModelType, 'image' | 'video'>): Mo
 
 export function useModelLists(type: 'image' | 'video'): ModelLists {
   const configs = useApiConfigStore((state) => state.configs);
+  // The lists are read from the key store inside; a change of its configurations rebuilds them.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   return useMemo(() => buildModelLists(type), [type, configs]);
 }

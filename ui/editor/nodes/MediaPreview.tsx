@@ -1,6 +1,6 @@
 // A full-window preview of one picture or video with "关闭" and "下载".
 // A click outside the media closes it.
-import { BodyPortal } from './BodyPortal';
+import { BodyPortal } from '../widgets/BodyPortal';
 
 export interface MediaPreviewProps {
   kind: 'image' | 'video';

@@ -3,7 +3,7 @@
 // Its settings and results outlive closing (the opener keeps it mounted).
 import { useEffect, useState, type ReactNode } from 'react';
 import { ChevronDown, ChevronUp, Copy, Sparkles, X } from 'lucide-react';
-import { BodyPortal } from '../nodes/BodyPortal';
+import { BodyPortal } from '../widgets/BodyPortal';
 import { copyText } from '../../base/mediaLinks';
 import { analyzePrompt, scoreColor, type PromptAnalysis } from './promptAnalyzer';
 import { dialogRunOptions, optimizePrompt, type OptimizationOptions, type OptimizationSuggestion } from './promptOptimizer';

@@ -2,7 +2,7 @@
 // with progress, failed, or finished with the result and its actions.
 import { useEffect, useState, type ReactNode } from 'react';
 import { CheckCircle, Image as ImageIcon, Loader2, Maximize2, Minimize2, Video, X, XCircle } from 'lucide-react';
-import { BodyPortal } from '../nodes/BodyPortal';
+import { BodyPortal } from '../widgets/BodyPortal';
 
 export type ResultType = 'image' | 'video';
 

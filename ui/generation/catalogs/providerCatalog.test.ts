@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { ARK_ENDPOINT_FORMAT_ERROR, useArkEndpointStore } from '../stores/arkEndpoint';
+import { ARK_ENDPOINT_FORMAT_ERROR, useArkEndpointStore } from './arkEndpoint';
 import { getProviderCatalogEntry, listProviderCatalog, ProviderCatalog } from './providerCatalog';
 import { defaultBaseUrlOf, getProviderInfo, ProviderSettingsCatalog } from './providerSettingsCatalog';
-import { createDefaultProviderConfig, defaultProviderConfig } from '../stores/providerConfig';
+import { createDefaultProviderConfig, defaultProviderConfig } from './providerConfig';
 
 const endpoint = 'ep-20250101123456-ab1c2';
 

@@ -1,4 +1,4 @@
-import { getArkImageEndpointId } from '../stores/arkEndpoint';
+import { getArkImageEndpointId } from './arkEndpoint';
 
 export type ProviderAuthType = 'bearer' | 'ak-sk' | 'api-key';
 

@@ -123,7 +123,7 @@ export class BaseGenerator {
   }
 
   /** Sends one request by the first road that applies and succeeds; throws on failure. */
-  async request<T = any>(
+  async request<T = unknown>(
     path: string,
     options: RequestOptions = {},
     retries = DEFAULT_RETRIES,
@@ -183,11 +183,11 @@ export class BaseGenerator {
     return (await this.directRequest(url, method, options, retries, timeoutMs)) as T;
   }
 
-  postRequest<T = any>(path: string, body: unknown, options: RequestOptions = {}): Promise<T> {
+  postRequest<T = unknown>(path: string, body: unknown, options: RequestOptions = {}): Promise<T> {
     return this.request<T>(path, { method: 'POST', body, ...options });
   }
 
-  getRequest<T = any>(path: string, options: RequestOptions = {}): Promise<T> {
+  getRequest<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
     return this.request<T>(path, { method: 'GET', ...options });
   }
 

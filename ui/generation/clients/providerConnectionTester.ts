@@ -1,6 +1,6 @@
 import { invoke, isHostAvailable } from '../../base/bridge';
 import { generationClock } from './generationClock';
-import type { ProviderConfig } from '../stores/providerConfig';
+import type { ProviderConfig } from '../catalogs/providerConfig';
 import { getProviderInfo } from '../catalogs/providerSettingsCatalog';
 
 export interface ConnectionTestResult {

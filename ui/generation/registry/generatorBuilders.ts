@@ -24,8 +24,12 @@ export interface GeneratorBuilder {
   /** The name the registry's warnings show. */
   name: string;
   accepts: ConfigForm;
-  /** Absent while the service's client is not part of the program. */
-  build?: (config: any, options: BuildOptions) => GeneratorClient;
+  /**
+   * Absent while the service's client is not part of the program. The registry
+   * checks the configuration against `accepts` first, so a builder may name the
+   * exact form it takes (a method, so that narrower parameter is allowed).
+   */
+  build?(config: unknown, options: BuildOptions): GeneratorClient;
 }
 
 export interface BuildOptions {

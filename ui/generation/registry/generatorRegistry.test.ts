@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
-import { useArkEndpointStore } from '../stores/arkEndpoint';
+import { useArkEndpointStore } from '../catalogs/arkEndpoint';
 import { connectionStatusService } from './connectionStatusService';
 import { DoubaoGenerator } from '../clients/ark/doubaoGenerator';
 import { DoubaoVideoAdapter } from '../clients/ark/doubaoVideoAdapter';
@@ -57,7 +57,7 @@ class FakeClient implements GeneratorClient {
   }
 }
 
-function withBuilder(id: string, build: (config: any) => GeneratorClient, run: () => Promise<void>) {
+function withBuilder(id: string, build: (config: unknown) => GeneratorClient, run: () => Promise<void>) {
   const saved = generatorBuilders[id];
   registerGeneratorBuilder(id, { build });
   return run().finally(() => {
@@ -83,9 +83,9 @@ describe('getGenerator', () => {
     { name: 'huawei key text', provider: 'huawei', keys: { huawei: 'maas' }, kind: HuaweiVideoAdapter, model: 'Wan2.2-T2V-A14B' },
     { name: 'huaweiVideo record with a model', provider: 'huaweiVideo', keys: { huawei_video: { apiKey: 'maas', modelId: 'Wan-x' } }, kind: HuaweiVideoAdapter, model: 'Wan-x' },
   ])('$name', ({ provider, keys, kind, model }) => {
-    const client = getGenerator(provider, keys) as any;
+    const client = getGenerator(provider, keys) as { modelId?: string } | null;
     expect(client).toBeInstanceOf(kind);
-    expect(client.modelId).toBe(model);
+    expect(client?.modelId).toBe(model);
   });
 
   it.each([
@@ -245,9 +245,9 @@ describe('generateImage', () => {
 
 describe('generateVideo', () => {
   function captureClient() {
-    const built: any[] = [];
+    const built: Array<{ modelId?: string }> = [];
     for (const kind of [DoubaoGenerator, DoubaoVideoAdapter]) {
-      vi.spyOn(kind.prototype, 'generateVideo').mockImplementation(async function (this: any) {
+      vi.spyOn(kind.prototype, 'generateVideo').mockImplementation(async function (this: { modelId?: string }) {
         built.push(this);
         return { taskId: '', status: 'failed', error: 'stop' };
       });

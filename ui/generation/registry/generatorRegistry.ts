@@ -1,5 +1,5 @@
 import { Logger } from '../../base/logger';
-import { getArkImageEndpointId } from '../stores/arkEndpoint';
+import { getArkImageEndpointId } from '../catalogs/arkEndpoint';
 import { connectionStatusService } from './connectionStatusService';
 import { DoubaoGenerator } from '../clients/ark/doubaoGenerator';
 import { DoubaoVideoAdapter } from '../clients/ark/doubaoVideoAdapter';
@@ -39,7 +39,7 @@ export function isVideoModel(modelId: string | undefined): boolean {
   return videoModelWords.some((word) => model.includes(word));
 }
 
-function isRecord(value: unknown): value is Record<string, any> {
+function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -76,13 +76,14 @@ function doubaoClient(config: unknown, providerId: string): GeneratorClient | nu
   if (isNonEmptyText(config)) return new DoubaoGenerator(config, getArkImageEndpointId());
   if (isRecord(config)) {
     const modelId = isNonEmptyText(config.modelId) ? config.modelId : undefined;
-    const hasPair = typeof config.accessKey === 'string' && typeof config.secretKey === 'string';
+    const { accessKey, secretKey } = config;
+    const pair = typeof accessKey === 'string' && typeof secretKey === 'string' ? { accessKey, secretKey } : null;
     if (isVideoModel(modelId)) {
       if (isNonEmptyText(config.apiKey)) return new DoubaoVideoAdapter(config.apiKey, modelId, 'video');
-      if (hasPair) return new DoubaoVideoAdapter({ accessKey: config.accessKey, secretKey: config.secretKey }, modelId, 'video');
+      if (pair) return new DoubaoVideoAdapter(pair, modelId, 'video');
     }
     if (isNonEmptyText(config.apiKey)) return new DoubaoGenerator(config.apiKey, modelId || getArkImageEndpointId());
-    if (hasPair) return new DoubaoVideoAdapter({ accessKey: config.accessKey, secretKey: config.secretKey });
+    if (pair) return new DoubaoVideoAdapter(pair);
     if (config.baseUrl !== undefined) Logger.info('[getGenerator] Doubao配置没有有效的API密钥');
   }
   Logger.warn(`Invalid Doubao config format for provider: ${providerId}`);
@@ -137,13 +138,14 @@ function noGenerator(provider: string | undefined): GenerationResult {
 }
 
 /** Seedream answers carry `imageUrl` (submission) or `result.images` (poll); read both as a result. */
-function asGenerationResult(answer: any, taskId?: string): GenerationResult {
+function asGenerationResult(answer: unknown, taskId?: string): GenerationResult {
   if (!isRecord(answer)) return { taskId: taskId ?? '', status: 'failed', error: 'Unknown error' };
-  const result: GenerationResult = { ...(answer as GenerationResult) };
+  const result = { ...answer } as Partial<GenerationResult> as GenerationResult;
   if (typeof result.taskId !== 'string') result.taskId = taskId ?? '';
   if (result.resultUrl === undefined && isNonEmptyText(answer.imageUrl)) result.resultUrl = answer.imageUrl;
-  if (result.resultUrl === undefined && Array.isArray(answer.result?.images) && answer.result.images.length > 0) {
-    result.resultUrl = answer.result.images[0];
+  const images = isRecord(answer.result) ? answer.result.images : undefined;
+  if (result.resultUrl === undefined && Array.isArray(images) && images.length > 0) {
+    result.resultUrl = images[0];
   }
   if (typeof result.error !== 'string' && answer.error != null) result.error = errorMessage(answer.error);
   return result;

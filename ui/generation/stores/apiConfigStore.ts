@@ -215,7 +215,7 @@ export function movePlainKeySlots(): void {
     for (const field of keyFields) {
       const slot = record[field];
       if (!slot) continue;
-      let plain: string | null = null;
+      let plain: string | null;
       try {
         plain = localStorage.getItem(slot);
       } catch {

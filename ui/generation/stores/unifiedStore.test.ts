@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SecureStorage } from '../../storage/secureStorage';
 import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
-import { defaultProviderConfig } from './providerConfig';
+import { defaultProviderConfig } from '../catalogs/providerConfig';
 import { ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
 
 async function start() {

@@ -3,7 +3,7 @@ import { logger } from '../../base/logger';
 import { isQuotaExceeded } from '../../base/safeStorage';
 import { showStorageFullNotice } from '../../base/storageNotice';
 import { SecureStorage } from '../../storage/secureStorage';
-import { createDefaultProviderConfig, type ApiEnvironment, type ProviderConfig } from './providerConfig';
+import { createDefaultProviderConfig, type ApiEnvironment, type ProviderConfig } from '../catalogs/providerConfig';
 import { defaultBaseUrlOf, getProviderInfo, ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
 
 export const UNIFIED_CONFIG_KEY = 'api-config-v2';

@@ -1,6 +1,6 @@
 // Runs the generation entry points inside the program's page for the desktop tests.
 // Poll waits are shortened so a task's few status reads take moments, not minutes.
-import { useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { useArkEndpointStore } from '../../generation/catalogs/arkEndpoint';
 import { generationClock } from '../../generation/clients/generationClock';
 import { generateImage, generateVideo } from '../../generation/registry/generatorRegistry';
 import type { GenerationParams } from '../../generation/clients/generationTypes';

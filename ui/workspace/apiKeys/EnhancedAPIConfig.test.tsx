@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
-import { useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { useArkEndpointStore } from '../../generation/catalogs/arkEndpoint';
 import { unifiedStore } from '../../generation/stores/unifiedStore';
 import { SecureStorage } from '../../storage/secureStorage';
 import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';

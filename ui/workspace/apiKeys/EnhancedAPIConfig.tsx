@@ -1,8 +1,8 @@
 import { useCallback, useState } from 'react';
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
-import { useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { useArkEndpointStore } from '../../generation/catalogs/arkEndpoint';
 import { listProviderCatalog } from '../../generation/catalogs/providerCatalog';
-import { askConfirmation } from '../settings/dialog/nativeDialogs';
+import { askConfirmation } from '../../base/nativeDialogs';
 import { ProviderCard } from './ProviderCard';
 import { clearProvider, saveProvider, startingEntry, testProvider, type ProviderKeyDeps, type UnsavedEntry } from './providerKeyActions';
 import { providerKeyDeps } from './providerKeyDeps';

@@ -2,7 +2,7 @@ import { Check, ChevronDown, ChevronRight, Eye, EyeOff, Loader2, Trash2 } from '
 import type { ProviderKeyConfig } from '../../generation/stores/apiConfigStore';
 import type { ProviderCatalogEntry } from '../../generation/catalogs/providerCatalog';
 import { ARK_KEY_PLACEHOLDER } from '../../generation/catalogs/providerSettingsCatalog';
-import { ACCENT, SelectFrame, Switch, selectLook } from '../settings/dialog/controls';
+import { ACCENT, SelectFrame, Switch, selectLook } from '../widgets/controls';
 import { ARK_ENDPOINT_PROVIDER, isAccessKeyType, startingEntry, type UnsavedEntry } from './providerKeyActions';
 
 export type SecretField = 'access' | 'secret' | 'api';

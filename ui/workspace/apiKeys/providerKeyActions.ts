@@ -1,6 +1,6 @@
 import type { ApiConfigState } from '../../generation/stores/apiConfigStore';
 import type { ProviderCatalogEntry } from '../../generation/catalogs/providerCatalog';
-import type { ProviderConfig } from '../../generation/stores/providerConfig';
+import type { ProviderConfig } from '../../generation/catalogs/providerConfig';
 
 /** What the user typed into a card and has not saved yet. */
 export interface UnsavedEntry {

@@ -1,9 +1,9 @@
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
-import { ARK_ENDPOINT_FORMAT_ERROR, isValidArkEndpointId, useArkEndpointStore } from '../../generation/stores/arkEndpoint';
+import { ARK_ENDPOINT_FORMAT_ERROR, isValidArkEndpointId, useArkEndpointStore } from '../../generation/catalogs/arkEndpoint';
 import { getProviderCatalogEntry } from '../../generation/catalogs/providerCatalog';
 import { unifiedStore } from '../../generation/stores/unifiedStore';
 import { Logger } from '../../base/logger';
-import { showNotice } from '../settings/dialog/nativeDialogs';
+import { showNotice } from '../../base/nativeDialogs';
 import type { ProviderKeyDeps } from './providerKeyActions';
 
 /** The view's real collaborators: the two stores, the catalog, the logger and the native notice. */

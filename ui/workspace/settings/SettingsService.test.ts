@@ -29,7 +29,7 @@ describe('loading and merging', () => {
     expect(storage.setItem).not.toHaveBeenCalled();
   });
 
-  const cases: Array<{ name: string; stored: unknown; check: (s: Record<string, any>) => void }> = [
+  const cases: Array<{ name: string; stored: unknown; check: (s: Record<string, Record<string, unknown>>) => void }> = [
     {
       name: 'a missing category gets its default',
       stored: { user: { theme: 'light' } },
@@ -73,7 +73,7 @@ describe('loading and merging', () => {
   ];
   it.each(cases)('$name', ({ stored, check }) => {
     const service = new SettingsService(memoryStorage({ [SETTINGS_KEY]: JSON.stringify(stored) }));
-    check(service.getAllSettings());
+    check(service.getAllSettings() as Record<string, Record<string, unknown>>);
   });
 
   it('falls back to the defaults on text that does not parse', () => {
@@ -98,7 +98,7 @@ describe('loading and merging', () => {
     expect(service.importSettings(payload)).toBe(true);
     service.updateAllSettings(JSON.parse(payload));
     service.flush();
-    const settings = service.getAllSettings() as Record<string, any>;
+    const settings = service.getAllSettings() as unknown as Record<string, object>;
     expect(({} as Record<string, unknown>).polluted).toBeUndefined();
     expect(Object.getPrototypeOf(settings)).toBe(Object.prototype);
     expect(Object.getPrototypeOf(settings.user)).toBe(Object.prototype);

@@ -1,18 +1,19 @@
 import { Logger } from '../../../base/logger';
-import { getArkImageEndpointId } from '../../stores/arkEndpoint';
+import { getArkImageEndpointId } from '../../catalogs/arkEndpoint';
 import { type ArkCredential, arkCredentialFields, arkImageBody, arkStatusWord, arkTaskId, arkVideoParams, firstText } from './arkRequestBodies';
 import { arkFailureReason, doubaoStatusMessage, mapArkStatus } from './arkStatus';
 import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../generationTypes';
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
 import { ARK_API_BASE } from '../serviceBases';
+import { answerAt, firstDataUrl } from '../serviceAnswer';
 
 export const ARK_VIDEO_TASKS_PATH = '/contents/generations/tasks';
 export const ARK_IMAGE_PATH = '/images/generations';
 
 /** The progress of an ARK status read: the service's own when it gives one, else a step by status. */
-export function arkProgress(answer: any, status: GenerationStatus): number {
-  const reported = answer?.output?.progress;
+export function arkProgress(answer: unknown, status: GenerationStatus): number {
+  const reported = answerAt(answer, 'output', 'progress');
   if (typeof reported === 'number' && reported !== 0) return reported;
   if (status === 'processing') return 50;
   if (status === 'completed') return 100;
@@ -21,7 +22,7 @@ export function arkProgress(answer: any, status: GenerationStatus): number {
 
 /** A task status read from an ARK answer; `output` is the result link the caller picked from it. */
 export function arkTaskStatus(
-  answer: any,
+  answer: unknown,
   client: { mapStatus(word: string): GenerationStatus; getStatusMessage(word: string): string },
   output: string | undefined,
 ): TaskStatusInfo {
@@ -59,8 +60,8 @@ export class DoubaoGenerator extends PolledTaskGenerator {
     try {
       const body = arkImageBody(this.modelId, params);
       Logger.info('[DoubaoGenerator.generateImage] 提交图片任务', { model: this.modelId, mode: params.generationMode || 'text_to_image' });
-      const answer: any = await this.postRequest(ARK_IMAGE_PATH, body);
-      const url = Array.isArray(answer?.data) && answer.data.length > 0 ? answer.data[0]?.url : undefined;
+      const answer = await this.postRequest(ARK_IMAGE_PATH, body);
+      const url = firstText(firstDataUrl(answer));
       if (url) return { taskId: `doubao-${Date.now()}`, status: 'completed', resultUrl: url, progress: 100 };
       return this.createPendingResult(arkTaskId(answer));
     } catch (error) {
@@ -89,12 +90,12 @@ export class DoubaoGenerator extends PolledTaskGenerator {
   async getTaskStatus({ taskId }: { taskId: string }): Promise<TaskStatusInfo> {
     try {
       const path = this.videoTaskIds.has(taskId) ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`;
-      const answer: any = await this.getRequest(path);
+      const answer = await this.getRequest(path);
       const output = firstText(
-        answer?.output?.image_url,
-        answer?.output?.video_url,
-        answer?.content?.video_url,
-        answer?.content?.image_url,
+        answerAt(answer, 'output', 'image_url'),
+        answerAt(answer, 'output', 'video_url'),
+        answerAt(answer, 'content', 'video_url'),
+        answerAt(answer, 'content', 'image_url'),
       );
       return arkTaskStatus(answer, this, output);
     } catch (error) {

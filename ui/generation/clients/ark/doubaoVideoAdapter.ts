@@ -6,6 +6,7 @@ import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusIn
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
 import { ARK_API_BASE } from '../serviceBases';
+import { answerAt, firstDataUrl } from '../serviceAnswer';
 
 export const DEFAULT_SEEDANCE_MODEL = 'doubao-seedance-1-5-pro-251215';
 /** The only model that takes the sound-track switch. */
@@ -52,9 +53,9 @@ export class DoubaoVideoAdapter extends PolledTaskGenerator {
 
   async generateImage(params: GenerationParams): Promise<GenerationResult> {
     try {
-      const answer: any = await this.postRequest(ARK_IMAGE_PATH, arkImageBody(this.modelId, params));
+      const answer = await this.postRequest(ARK_IMAGE_PATH, arkImageBody(this.modelId, params));
       // An image the service answers at once is the result; dropping it would leave nothing to poll.
-      const url = Array.isArray(answer?.data) && answer.data.length > 0 ? answer.data[0]?.url : undefined;
+      const url = firstText(firstDataUrl(answer));
       if (url) return { taskId: `doubao-${Date.now()}`, status: 'completed', resultUrl: url, progress: 100 };
       const taskId = arkTaskId(answer);
       if (taskId) this.imageTaskIds.add(taskId);
@@ -77,9 +78,10 @@ export class DoubaoVideoAdapter extends PolledTaskGenerator {
         model: this.modelId,
         mode: params.generationMode || 'text_to_video',
       });
-      const answer: any = await this.postRequest(ARK_VIDEO_TASKS_PATH, body);
-      if (answer && typeof answer === 'object' && 'error' in answer && answer.error != null) {
-        return this.createFailedResult(JSON.stringify(answer.error));
+      const answer = await this.postRequest(ARK_VIDEO_TASKS_PATH, body);
+      const failure = answerAt(answer, 'error');
+      if (failure != null) {
+        return this.createFailedResult(JSON.stringify(failure));
       }
       return this.createPendingResult(arkTaskId(answer));
     } catch (error) {
@@ -91,10 +93,10 @@ export class DoubaoVideoAdapter extends PolledTaskGenerator {
   async getTaskStatus({ taskId }: { taskId: string }): Promise<TaskStatusInfo> {
     const video = this.modelType === 'video' && !this.imageTaskIds.has(taskId);
     try {
-      const answer: any = await this.getRequest(video ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`);
+      const answer = await this.getRequest(video ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`);
       const output = video
-        ? firstText(answer?.content?.video_url, answer?.output?.video_url) ?? ''
-        : firstText(answer?.content?.image_url, answer?.output?.image_url) ?? '';
+        ? firstText(answerAt(answer, 'content', 'video_url'), answerAt(answer, 'output', 'video_url')) ?? ''
+        : firstText(answerAt(answer, 'content', 'image_url'), answerAt(answer, 'output', 'image_url')) ?? '';
       return arkTaskStatus(answer, this, output);
     } catch (error) {
       Logger.warn(`[DoubaoVideoAdapter.getTaskStatus] 状态查询失败: ${errorMessage(error)}`);

@@ -6,13 +6,14 @@ import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusIn
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
 import { MODELARTS_MAAS_BASE } from '../serviceBases';
+import { answerAt } from '../serviceAnswer';
 
 export const DEFAULT_HUAWEI_VIDEO_MODEL = 'Wan2.2-T2V-A14B';
 
 const huaweiProgress: Readonly<Record<GenerationStatus, number>> = { pending: 10, processing: 50, completed: 100, failed: 0 };
 
-function huaweiTaskId(answer: any): string {
-  for (const id of [answer?.id, answer?.task_id, answer?.output?.task_id]) {
+function huaweiTaskId(answer: unknown): string {
+  for (const id of [answerAt(answer, 'id'), answerAt(answer, 'task_id'), answerAt(answer, 'output', 'task_id')]) {
     if (typeof id === 'string' || typeof id === 'number') return String(id);
   }
   return '';
@@ -48,10 +49,11 @@ export class HuaweiVideoAdapter extends PolledTaskGenerator {
         body.parameters = parameters;
       }
       Logger.info('[HuaweiVideoAdapter.generateVideo] 提交视频任务', { model: this.modelId });
-      const answer: any = await this.postRequest('/video/generations', body);
-      if (answer && typeof answer === 'object' && answer.error != null) {
-        const error = answer.error;
-        return this.createFailedResult(firstText(error?.message, error?.code != null ? String(error.code) : undefined) ?? '未知错误');
+      const answer = await this.postRequest('/video/generations', body);
+      const error = answerAt(answer, 'error');
+      if (error != null) {
+        const code = answerAt(error, 'code');
+        return this.createFailedResult(firstText(answerAt(error, 'message'), code != null ? String(code) : undefined) ?? '未知错误');
       }
       return this.createPendingResult(huaweiTaskId(answer));
     } catch (error) {
@@ -62,7 +64,7 @@ export class HuaweiVideoAdapter extends PolledTaskGenerator {
 
   async getTaskStatus({ taskId }: { taskId: string }): Promise<TaskStatusInfo> {
     try {
-      const answer: any = await this.getRequest(`/video/generations/${taskId}`);
+      const answer = await this.getRequest(`/video/generations/${taskId}`);
       const status = this.mapStatus(arkStatusWord(answer));
       const info: TaskStatusInfo = {
         status,
@@ -71,7 +73,7 @@ export class HuaweiVideoAdapter extends PolledTaskGenerator {
         timestamp: new Date(),
       };
       if (status === 'completed') {
-        info.output = firstText(answer?.output?.video_url, answer?.data?.video_url, answer?.video_url) ?? '';
+        info.output = firstText(answerAt(answer, 'output', 'video_url'), answerAt(answer, 'data', 'video_url'), answerAt(answer, 'video_url')) ?? '';
       }
       return info;
     } catch (error) {

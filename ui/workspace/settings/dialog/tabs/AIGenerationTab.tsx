@@ -1,4 +1,4 @@
-import { asNumber, asText, NumberField, Row, Section, Select, Switch, TextField, type Choice } from '../controls';
+import { asNumber, asText, NumberField, Row, Section, Select, Switch, TextField, type Choice } from '../../../widgets/controls';
 import type { TabProps } from './tabProps';
 
 const formatChoices: Choice<string>[] = [

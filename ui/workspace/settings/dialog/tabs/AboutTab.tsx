@@ -1,5 +1,5 @@
 import { Sparkles } from 'lucide-react';
-import { Section } from '../controls';
+import { Section } from '../../../widgets/controls';
 
 export function AboutTab() {
   return (

@@ -1,5 +1,5 @@
 import { User } from 'lucide-react';
-import { asText, Row, Section, Switch, TextField } from '../controls';
+import { asText, Row, Section, Switch, TextField } from '../../../widgets/controls';
 import type { TabProps } from './tabProps';
 
 export function AccountTab({ settings, update }: TabProps) {

@@ -1,7 +1,7 @@
 import type { CSSProperties } from 'react';
 import { useThemeStore } from '../../../theme/themeStore';
 import { themeOrder, themes, type ThemeId } from '../../../theme/themes';
-import { ACCENT, Row, Section, Select, type Choice } from '../controls';
+import { ACCENT, Row, Section, Select, type Choice } from '../../../widgets/controls';
 import type { TabProps } from './tabProps';
 
 const scaleChoices: Choice<number>[] = [

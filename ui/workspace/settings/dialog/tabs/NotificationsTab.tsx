@@ -1,4 +1,4 @@
-import { Row, Section, Switch } from '../controls';
+import { Row, Section, Switch } from '../../../widgets/controls';
 import type { TabProps } from './tabProps';
 
 const switches = [

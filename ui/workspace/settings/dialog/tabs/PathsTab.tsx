@@ -1,6 +1,6 @@
 import { FolderOpen } from 'lucide-react';
-import { asText, Section, TextField } from '../controls';
-import { FOLDER_PICKER_FAILED, pickFolder } from '../nativeDialogs';
+import { asText, Section, TextField } from '../../../widgets/controls';
+import { FOLDER_PICKER_FAILED, pickFolder } from '../../../../base/nativeDialogs';
 import type { TabProps } from './tabProps';
 
 const pathRows = [

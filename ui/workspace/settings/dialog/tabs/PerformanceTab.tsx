@@ -1,4 +1,4 @@
-import { Row, Section, Select, Switch, type Choice } from '../controls';
+import { Row, Section, Select, Switch, type Choice } from '../../../widgets/controls';
 import type { TabProps } from './tabProps';
 
 const qualityChoices: Choice<string>[] = [

@@ -1,5 +1,5 @@
 import { defaultShortcuts } from '../../defaultSettings';
-import { ACCENT, Section } from '../controls';
+import { ACCENT, Section } from '../../../widgets/controls';
 import { actionLabel, formatCombination } from '../shortcutKeys';
 import { useShortcutRecorder } from '../useShortcutRecorder';
 import type { TabProps } from './tabProps';

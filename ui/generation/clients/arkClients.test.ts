@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
+vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
-import { toHuaweiVideoSize, toVideoResolution } from './arkStatus';
-import { DoubaoGenerator } from './doubaoGenerator';
-import { DoubaoVideoAdapter, arkVideoContent } from './doubaoVideoAdapter';
-import { HuaweiVideoAdapter } from '../modelarts/huaweiVideoAdapter';
-import { UUID_KEY } from '../testSupport';
+import { toHuaweiVideoSize, toVideoResolution } from './ark/arkStatus';
+import { DoubaoGenerator } from './ark/doubaoGenerator';
+import { DoubaoVideoAdapter, arkVideoContent } from './ark/doubaoVideoAdapter';
+import { HuaweiVideoAdapter } from './modelarts/huaweiVideoAdapter';
+import { UUID_KEY } from './testSupport';
 
 beforeEach(() => {
   for (const channel of ['log', 'info', 'warn', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
@@ -16,7 +16,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function submitted(client: { postRequest: (...args: any[]) => Promise<any> }, answer: unknown = { id: 'task-1' }) {
+function submitted(client: { postRequest: (...args: never[]) => Promise<unknown> }, answer: unknown = { id: 'task-1' }) {
   return vi.spyOn(client, 'postRequest').mockResolvedValue(answer as never);
 }
 
@@ -112,7 +112,7 @@ describe('DoubaoVideoAdapter submission', () => {
     const client = new DoubaoVideoAdapter(UUID_KEY, model);
     const post = submitted(client, { id: 'v' });
     expect(await client.generateVideo(params)).toEqual({ taskId: 'v', status: 'pending' });
-    const [path, body] = post.mock.calls[0] as [string, any];
+    const [path, body] = post.mock.calls[0] as unknown as [string, { model: string; params: Record<string, unknown> }];
     expect(path).toBe('/contents/generations/tasks');
     expect(body.model).toBe(model ?? 'doubao-seedance-1-5-pro-251215');
     expect(body.params).toMatchObject(has);
@@ -183,7 +183,7 @@ describe('HuaweiVideoAdapter', () => {
   });
 
   it('never reaches the ARK proxy, even with a UUID key', async () => {
-    const { invoke, isHostAvailable } = await import('../../../base/bridge');
+    const { invoke, isHostAvailable } = await import('../../base/bridge');
     vi.mocked(isHostAvailable).mockReturnValue(true);
     vi.mocked(invoke).mockResolvedValue({ status: 200, headers: {}, body: '{"id":"x"}' });
     await new HuaweiVideoAdapter(UUID_KEY).generateVideo({ prompt: 'p' });

@@ -1,5 +1,6 @@
-import { isHostAvailable } from '../../../base/bridge';
-import { confirm as nativeConfirm, message as nativeMessage, open as nativeOpen } from '../../../base/dialog';
+// The host's dialogs, with the page's own where the shell is absent.
+import { isHostAvailable } from './bridge';
+import { confirm as nativeConfirm, message as nativeMessage, open as nativeOpen } from './dialog';
 
 /** The native yes/no question; the page's confirm where the shell is absent. */
 export async function askConfirmation(text: string): Promise<boolean> {
