@@ -10,7 +10,7 @@ type Fakes = {
   credentials: Record<string, Record<string, string>>;
   behaviour(service: string, behaviour: Record<string, unknown>): void;
   script(entry: Record<string, unknown>): void;
-  requests(filter?: { service?: string }): Array<{ url: string; path: string; query: Record<string, string>; headers: Record<string, string>; json: any }>;
+  requests(filter?: { service?: string }): Array<{ url: string; path: string; query: Record<string, string>; headers: Record<string, string>; json: { parameters?: unknown; system?: unknown; messages: Array<{ role: string }> } }>;
   reset(): void;
   close(): Promise<void>;
 };

@@ -28,7 +28,7 @@ export function text(value: unknown): string | undefined {
  * lines; the first "data:" line that parses stands in for the body then.
  */
 export async function readBody(response: Response): Promise<unknown> {
-  let body = '';
+  let body: string;
   try {
     body = await response.text();
   } catch {

@@ -2,7 +2,7 @@
 import { Bug, CornerDownRight, CornerUpLeft, Pause, Play, RotateCcw, Square, StepForward } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { OrangeModal, TabBar, formatClock } from '../OrangeModal';
-import { askConfirmation } from '../settings/dialog/nativeDialogs';
+import { askConfirmation } from '../../base/nativeDialogs';
 import { BreakpointsTab } from './BreakpointsTab';
 import {
   CONTINUE,

@@ -2,7 +2,7 @@ import { useLlmConfigStore } from '../../generation/llm/llmConfigStore';
 import { LLM_PROVIDER_CARDS } from '../../generation/llm/llmProviderCards';
 import { modelsOf } from '../../generation/llm/llmModels';
 import type { LlmProviderConfig, LlmProviderId } from '../../generation/llm/types';
-import { SelectFrame, selectLook } from '../settings/dialog/controls';
+import { SelectFrame, selectLook } from '../widgets/controls';
 import {
   API_KEY,
   API_KEY_PLACEHOLDER,

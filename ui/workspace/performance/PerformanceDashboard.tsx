@@ -2,7 +2,7 @@
 import { Activity, Download } from 'lucide-react';
 import { useState } from 'react';
 import { OrangeModal, TabBar } from '../OrangeModal';
-import { askConfirmation } from '../settings/dialog/nativeDialogs';
+import { askConfirmation } from '../../base/nativeDialogs';
 import { downloadText } from '../settings/dialog/settingsFile';
 import { OverviewTab } from './OverviewTab';
 import { PerformanceMonitor } from './PerformanceMonitor';
