@@ -72,6 +72,11 @@ export default tseslint.config(
     },
   },
   {
+    // The service clients read answers whose shape belongs to each service; tests poke at records freely.
+    files: ['generation/clients/**/*.{ts,tsx}', '**/*.test.{ts,tsx}'],
+    rules: { '@typescript-eslint/no-explicit-any': 'off' },
+  },
+  {
     files: ['**/*.mjs', '*.js'],
     extends: [js.configs.recommended],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },

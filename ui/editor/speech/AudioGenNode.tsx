@@ -5,7 +5,7 @@ import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { useIncomingLinks } from '../generationNodes/incomingLinks';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
-import { BodyPortal } from '../nodes/BodyPortal';
+import { BodyPortal } from '../widgets/BodyPortal';
 import { isSafeMediaUrl } from '../../base/mediaLinks';
 import { removeNode, type FlowNode } from '../nodes/nodeActions';
 import { validateNodeBinding } from '../../graph/promptBinding';
@@ -104,8 +104,8 @@ function SpeechBody({ id, data, bound }: { id: string; data: FlowNode['data']; b
   const [sampleUrl, setSampleUrl] = useState('');
   const [error, setError] = useState('');
 
-  const settle = (outcome: SpeechOutcome, use: (url: string) => void) => {
-    if ('audioUrl' in outcome) use(outcome.audioUrl);
+  const settle = (outcome: SpeechOutcome, show: (url: string) => void) => {
+    if ('audioUrl' in outcome) show(outcome.audioUrl);
     else if ('error' in outcome) setError(outcome.error);
   };
   const preview = async () => {

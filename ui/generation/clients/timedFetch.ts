@@ -19,7 +19,7 @@ export async function timedFetch(
     const response = await fetch(url, { ...init, signal: controller.signal });
     return await read(response);
   } catch (error) {
-    if (controller.signal.aborted) throw new Error(TIMED_OUT_ERROR(timeoutMs));
+    if (controller.signal.aborted) throw new Error(TIMED_OUT_ERROR(timeoutMs), { cause: error });
     throw error;
   } finally {
     generationClock.clearTimer(timer);

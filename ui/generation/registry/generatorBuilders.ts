@@ -1,8 +1,8 @@
 import { AdobeFireflyAdapter } from '../clients/firefly/adobeFireflyAdapter';
 import { HaiperAIAdapter } from '../clients/haiper/haiperAIAdapter';
 import { IdeogramAdapter } from '../clients/ideogram/ideogramAdapter';
-import { JimengAdapter } from '../clients/jimeng/jimengAdapter';
-import { KlingAdapter } from '../clients/kling/klingAdapter';
+import { JimengAdapter, type JimengCredentials } from '../clients/jimeng/jimengAdapter';
+import { KlingAdapter, type KlingCredentials } from '../clients/kling/klingAdapter';
 import { LeonardoAIAdapter } from '../clients/leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from '../clients/luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from '../clients/minimax/minimaxVideoAdapter';
@@ -44,19 +44,19 @@ export interface BuildOptions {
  * which there is no client, and they must never be sent to another service.
  */
 export const generatorBuilders: Record<string, GeneratorBuilder> = {
-  kling: { name: 'Kling', accepts: 'record', build: (config, { baseUrl }) => new KlingAdapter(config, baseUrl) },
-  jimeng: { name: 'Jimeng', accepts: 'record', build: (config, { baseUrl }) => new JimengAdapter(config, baseUrl) },
-  openai_sora: { name: 'OpenAI Sora', accepts: 'text', build: (key, { baseUrl }) => new OpenAISoraAdapter(key, baseUrl) },
-  stability_ai: { name: 'Stability AI', accepts: 'text', build: (key, { baseUrl }) => new StabilityAIAdapter(key, baseUrl) },
-  pika_labs: { name: 'Pika Labs', accepts: 'text', build: (key, { baseUrl }) => new PikaLabsAdapter(key, baseUrl) },
-  luma_ai: { name: 'Luma AI', accepts: 'text', build: (key, { baseUrl }) => new LumaAIAdapter(key, baseUrl) },
-  haiper_ai: { name: 'Haiper AI', accepts: 'text', build: (key, { baseUrl }) => new HaiperAIAdapter(key, baseUrl) },
-  minimax: { name: 'Minimax', accepts: 'text', build: (key, { baseUrl }) => new MinimaxVideoAdapter(key, baseUrl) },
-  adobe_firefly: { name: 'Adobe Firefly', accepts: 'text', build: (key, { baseUrl }) => new AdobeFireflyAdapter(key, baseUrl) },
-  leonardo_ai: { name: 'Leonardo AI', accepts: 'text', build: (key, { baseUrl }) => new LeonardoAIAdapter(key, baseUrl) },
-  ideogram: { name: 'Ideogram', accepts: 'text', build: (key, { baseUrl }) => new IdeogramAdapter(key, baseUrl) },
-  recraft_ai: { name: 'Recraft AI', accepts: 'text', build: (key, { baseUrl }) => new RecraftAIAdapter(key, baseUrl) },
-  seedream: { name: 'Seedream', accepts: 'text', build: (key) => seedreamGenerator(key) },
+  kling: { name: 'Kling', accepts: 'record', build: (config, { baseUrl }) => new KlingAdapter(config as KlingCredentials, baseUrl) },
+  jimeng: { name: 'Jimeng', accepts: 'record', build: (config, { baseUrl }) => new JimengAdapter(config as JimengCredentials, baseUrl) },
+  openai_sora: { name: 'OpenAI Sora', accepts: 'text', build: (key, { baseUrl }) => new OpenAISoraAdapter(key as string, baseUrl) },
+  stability_ai: { name: 'Stability AI', accepts: 'text', build: (key, { baseUrl }) => new StabilityAIAdapter(key as string, baseUrl) },
+  pika_labs: { name: 'Pika Labs', accepts: 'text', build: (key, { baseUrl }) => new PikaLabsAdapter(key as string, baseUrl) },
+  luma_ai: { name: 'Luma AI', accepts: 'text', build: (key, { baseUrl }) => new LumaAIAdapter(key as string, baseUrl) },
+  haiper_ai: { name: 'Haiper AI', accepts: 'text', build: (key, { baseUrl }) => new HaiperAIAdapter(key as string, baseUrl) },
+  minimax: { name: 'Minimax', accepts: 'text', build: (key, { baseUrl }) => new MinimaxVideoAdapter(key as string, baseUrl) },
+  adobe_firefly: { name: 'Adobe Firefly', accepts: 'text', build: (key, { baseUrl }) => new AdobeFireflyAdapter(key as string, baseUrl) },
+  leonardo_ai: { name: 'Leonardo AI', accepts: 'text', build: (key, { baseUrl }) => new LeonardoAIAdapter(key as string, baseUrl) },
+  ideogram: { name: 'Ideogram', accepts: 'text', build: (key, { baseUrl }) => new IdeogramAdapter(key as string, baseUrl) },
+  recraft_ai: { name: 'Recraft AI', accepts: 'text', build: (key, { baseUrl }) => new RecraftAIAdapter(key as string, baseUrl) },
+  seedream: { name: 'Seedream', accepts: 'text', build: (key) => seedreamGenerator(key as string) },
   huawei: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
   huawei_video: { name: 'Huawei', accepts: 'text-or-key-record', build: buildHuawei },
 };

@@ -24,9 +24,10 @@ export function customServiceBase(config: unknown): string | undefined {
  * Jimeng signs with a pair; the key view holds one key text for it, so a text
  * "<AK>:<SK>" stands for the pair when no separate pair is stored.
  */
-export function jimengPair(config: Record<string, any>): { ak?: string; sk?: string } {
-  const ak = config.accessKey ?? config.ak;
-  const sk = config.secretKey ?? config.sk;
+export function jimengPair(config: Record<string, unknown>): { ak?: string; sk?: string } {
+  const given = (value: unknown) => (typeof value === 'string' ? value : undefined);
+  const ak = given(config.accessKey ?? config.ak);
+  const sk = given(config.secretKey ?? config.sk);
   if (ak || sk || typeof config.apiKey !== 'string') return { ak, sk };
   const colon = config.apiKey.indexOf(':');
   if (colon <= 0) return { ak, sk };

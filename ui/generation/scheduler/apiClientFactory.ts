@@ -14,7 +14,7 @@ import { DoubaoGenerator } from '../clients/ark/doubaoGenerator';
 import { DoubaoVideoAdapter } from '../clients/ark/doubaoVideoAdapter';
 import type { GeneratorClient } from '../clients/generationTypes';
 import { HuaweiVideoAdapter } from '../clients/modelarts/huaweiVideoAdapter';
-import type { ProviderConfig } from '../stores/providerConfig';
+import type { ProviderConfig } from '../catalogs/providerConfig';
 import { customServiceBase, jimengPair } from '../registry/serviceClientConfig';
 
 type Config = Partial<ProviderConfig> & Record<string, unknown>;

@@ -5,7 +5,7 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 import { KlingAdapter } from '../clients/kling/klingAdapter';
 import { LumaAIAdapter } from '../clients/luma/lumaAIAdapter';
 import type { GeneratorClient } from '../clients/generationTypes';
-import { createDefaultProviderConfig, type ProviderConfig } from '../stores/providerConfig';
+import { createDefaultProviderConfig, type ProviderConfig } from '../catalogs/providerConfig';
 import { ApiService } from './apiService';
 import { createApiClient } from './apiClientFactory';
 import { ApiStatusMonitor } from './apiStatusMonitor';

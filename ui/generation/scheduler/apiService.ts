@@ -1,7 +1,7 @@
 import { Logger } from '../../base/logger';
 import type { GenerationParams, GeneratorClient } from '../clients/generationTypes';
 import { errorMessage } from '../clients/generationTypes';
-import type { ProviderConfig } from '../stores/providerConfig';
+import type { ProviderConfig } from '../catalogs/providerConfig';
 import { useUnifiedConfigStore } from '../stores/unifiedStore';
 import { createApiClient } from './apiClientFactory';
 import { ApiStatusMonitor } from './apiStatusMonitor';

@@ -1,6 +1,6 @@
 import { Logger } from '../../base/logger';
 import { errorMessage } from '../clients/generationTypes';
-import type { ProviderConfig } from '../stores/providerConfig';
+import type { ProviderConfig } from '../catalogs/providerConfig';
 import { ProviderSettingsCatalog, getProviderInfo } from '../catalogs/providerSettingsCatalog';
 import { CHECK_FAILED, NOT_CONFIGURED, UNKNOWN_PROVIDER, runProviderCheck } from './providerChecks';
 import { isPlainRecord, plainCopy, readStored, storedTime, writeStored } from './storedRecords';

@@ -1,4 +1,4 @@
-import type { ProviderConfig } from '../stores/providerConfig';
+import type { ProviderConfig } from '../catalogs/providerConfig';
 
 export interface CheckOutcome {
   success: boolean;

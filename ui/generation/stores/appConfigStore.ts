@@ -7,7 +7,7 @@ import type { GraphNode } from '../../base/graphTypes';
 import { generateId } from '../../base/generateId';
 import { Logger } from '../../base/logger';
 import { safeJsonStorage } from '../../base/safeStorage';
-import { createDefaultProviderConfig, type ProviderConfig } from './providerConfig';
+import { createDefaultProviderConfig, type ProviderConfig } from '../catalogs/providerConfig';
 import { ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
 
 export const APP_CONFIG_STORAGE_KEY = 'lumen-weave-config';

@@ -1,7 +1,7 @@
 // The credentials a whole-workflow run hands the generation entry points, from
 // the unified configuration store. Only provider ids are ever logged.
 import { Logger } from '../../base/logger';
-import type { ProviderConfig } from '../stores/providerConfig';
+import type { ProviderConfig } from '../catalogs/providerConfig';
 import { useUnifiedConfigStore } from '../stores/unifiedStore';
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');

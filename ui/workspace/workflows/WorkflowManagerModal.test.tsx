@@ -2,12 +2,12 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { GraphNode } from '../../base/graphTypes';
-import { askConfirmation } from '../settings/dialog/nativeDialogs';
+import { askConfirmation } from '../../base/nativeDialogs';
 import { downloadText } from '../settings/dialog/settingsFile';
 import { SAVE_PAUSE_MS, WorkflowManagerModal } from './WorkflowManagerModal';
 import { listDate } from './workflowExport';
 
-vi.mock('../settings/dialog/nativeDialogs', () => ({ askConfirmation: vi.fn() }));
+vi.mock('../../base/nativeDialogs', () => ({ askConfirmation: vi.fn() }));
 vi.mock('../settings/dialog/settingsFile', () => ({ downloadText: vi.fn() }));
 
 const node = (id: string): GraphNode => ({ id, type: 'imageGen', position: { x: 1, y: 2 }, data: { type: 'imageGen' } });

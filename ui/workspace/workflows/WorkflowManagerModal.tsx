@@ -4,7 +4,7 @@ import { Download, FolderOpen, Save, Trash2, X } from 'lucide-react';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { useWorkflowExecutionStore } from '../../generation/workflow/workflowExecutionStore';
 import type { SavedWorkflowSummary } from '../../generation/workflow/workflowLibrary';
-import { askConfirmation } from '../settings/dialog/nativeDialogs';
+import { askConfirmation } from '../../base/nativeDialogs';
 import { downloadText } from '../settings/dialog/settingsFile';
 import { deleteQuestion, exportFileName, exportText, listDate } from './workflowExport';
 

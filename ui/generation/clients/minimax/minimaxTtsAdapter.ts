@@ -133,7 +133,7 @@ export class MiniMaxTTSAdapter {
       return url;
     } catch (error) {
       Logger.error('[MiniMaxTTSAdapter.convertHexToAudioUrl] 转换失败:', errorMessage(error));
-      throw new Error(AUDIO_CONVERSION_FAILED);
+      throw new Error(AUDIO_CONVERSION_FAILED, { cause: error });
     }
   }
 
