@@ -15,9 +15,8 @@ import {
   Video,
   type LucideProps,
 } from 'lucide-react';
-import { useCanvasStore } from '../graph/canvasStore';
 import { mergeClassNames } from '../base/classNames';
-import { emitNodeAdded } from '../base/eventBus';
+import { addNode } from '../editor/actions';
 import { createToolNode, toolGroups, type GroupId, type ToolId } from './toolbarTools';
 
 type Icon = ComponentType<LucideProps>;
@@ -42,12 +41,7 @@ export interface TopToolbarProps {
 export function TopToolbar({ onOpenFileManager, onOpenCacheClearPanel, onOpenSettings }: TopToolbarProps) {
   const [openGroup, setOpenGroup] = useState<GroupId | null>(null);
   const addTool = (tool: ToolId) => {
-    const node = createToolNode(tool);
-    const canvas = useCanvasStore.getState();
-    // One undo step per user gesture: the add can be taken back.
-    canvas.saveToHistory();
-    canvas.addNode(node);
-    emitNodeAdded(node);
+    addNode(createToolNode(tool));
     setOpenGroup(null);
   };
 

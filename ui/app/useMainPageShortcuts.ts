@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
-import { offsetCopy, useCanvasStore } from '../graph/canvasStore';
+import { useCanvasStore } from '../graph/canvasStore';
 import type { GraphNode } from '../base/graphTypes';
-import { alignNodes, selectedInOrder } from '../graph/graphEdits';
+import { alignSelection, copySelection, pasteNodes } from '../editor/actions';
 import { isTypingTarget, matchMainPageShortcut, type MainPageShortcut } from '../editor/mainPageShortcuts';
 import { openPanel, togglePanel } from './pageConnections';
 
@@ -30,15 +30,12 @@ export function useMainPageShortcuts(handlers: MainPageShortcutHandlers): void {
           canvas.redo();
           break;
         case 'copy': {
-          const selected = selectedInOrder(canvas.nodes, canvas.selectedNodeIds);
+          const selected = copySelection();
           if (selected.length > 0) copied.current = selected;
           break;
         }
         case 'paste':
-          if (copied.current.length === 0) break;
-          // One undo step for the whole paste.
-          canvas.saveToHistory();
-          for (const node of copied.current) useCanvasStore.getState().addNode(offsetCopy(node));
+          pasteNodes(copied.current);
           break;
         case 'openWorkflowManager':
           openPanel('workflowManager');
@@ -46,13 +43,9 @@ export function useMainPageShortcuts(handlers: MainPageShortcutHandlers): void {
         case 'openFileManager':
           latest.current.openFileManager();
           break;
-        case 'align': {
-          const aligned = alignNodes(canvas.nodes, canvas.selectedNodeIds, shortcut.direction);
-          if (!aligned) break;
-          canvas.saveToHistory();
-          useCanvasStore.getState().setNodes(aligned);
+        case 'align':
+          alignSelection(shortcut.direction);
           break;
-        }
         case 'toggleFileManager':
           latest.current.toggleFileManager();
           break;

@@ -16,6 +16,7 @@ import {
 } from '@xyflow/react';
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent, type WheelEvent } from 'react';
 import { busTopics, eventBus, type NodeAddedPayload, type NodeDeletedPayload } from '../base/eventBus';
+import { deleteOnly, duplicateSelection } from './actions';
 import { CanvasContextMenu, type ContextMenuState } from './CanvasContextMenu';
 import { useCanvasStore } from '../graph/canvasStore';
 import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyNodeClick, clearStoredLinkHighlights } from './canvasSync';
@@ -187,18 +188,8 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
         const node = useCanvasStore.getState().nodes.find((candidate) => candidate.id === nodeId);
         if (node) jumpToNode(node);
       },
-      duplicateSelection: () => {
-        const canvas = useCanvasStore.getState();
-        if (canvas.selectedNodeIds.length === 0) return;
-        canvas.saveToHistory();
-        useCanvasStore.getState().duplicateSelectedNodes();
-      },
-      deleteNode: (nodeId: string) => {
-        const canvas = useCanvasStore.getState();
-        canvas.saveToHistory();
-        canvas.setSelectedNodeIds([nodeId]);
-        useCanvasStore.getState().deleteSelectedNodes();
-      },
+      duplicateSelection,
+      deleteNode: deleteOnly,
       selectAll: () => useCanvasStore.getState().selectAllNodes(),
       fitView: () => view.fitAll(0.1, 300),
       clearSelection: () => useCanvasStore.getState().clearSelection(),

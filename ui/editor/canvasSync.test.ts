@@ -1,7 +1,8 @@
 import type { NodeChange } from '@xyflow/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCanvasStore } from '../graph/canvasStore';
-import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyNodeClick, removeSelectedLinks } from './canvasSync';
+import { removeSelectedLinks } from './actions';
+import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyNodeClick } from './canvasSync';
 import type { GraphNode } from '../base/graphTypes';
 
 const node = (id: string, x = 0): GraphNode => ({ id, type: 'prompt', position: { x, y: 0 }, data: { type: 'prompt' } });

@@ -2,10 +2,11 @@
 // apply to the whole node list, never only to the nodes currently drawn.
 import { applyEdgeChanges, applyNodeChanges, type EdgeChange, type Node, type NodeChange, type Edge } from '@xyflow/react';
 import { generateId } from '../base/generateId';
-import { useCanvasStore } from '../graph/canvasStore';
+import { useCanvasStore, type CanvasState } from '../graph/canvasStore';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { changesNeedSnapshot } from '../graph/historyGestures';
 import { INVALID_LINK_WARNING, connectLink, type ConnectionLike } from '../graph/linking';
+import { asOneStep } from './actions/oneStep';
 import { reportedSelection, sameSelection, selectionAfterClick, selectionAfterReport, type SelectionState } from './selectionRules';
 
 function setSelection(next: SelectionState): void {
@@ -24,10 +25,10 @@ export function applyCanvasNodeChanges(changes: NodeChange[], clickOwnsSelection
   const selects = changes.filter((change) => change.type === 'select');
   const others = selects.length === 0 ? changes : changes.filter((change) => change.type !== 'select');
   if (others.length > 0) {
+    const write = (canvas: CanvasState) => canvas.setNodes(applyNodeChanges(others, canvas.nodes as unknown as Node[]) as unknown as GraphNode[]);
     const canvas = useCanvasStore.getState();
-    if (changesNeedSnapshot(others, [], canvas.nodes)) canvas.saveToHistory();
-    const current = useCanvasStore.getState().nodes;
-    useCanvasStore.getState().setNodes(applyNodeChanges(others, current as unknown as Node[]) as unknown as GraphNode[]);
+    if (changesNeedSnapshot(others, [], canvas.nodes)) asOneStep(write);
+    else write(canvas);
   }
   if (selects.length > 0 && !clickOwnsSelection) {
     const canvas = useCanvasStore.getState();
@@ -39,13 +40,16 @@ export function applyCanvasNodeChanges(changes: NodeChange[], clickOwnsSelection
 /** Link changes from the canvas: selection marks and removals, written with `setEdges`. */
 export function applyCanvasEdgeChanges(changes: EdgeChange[]): void {
   if (changes.length === 0) return;
+  const write = (canvas: CanvasState) => {
+    const current = canvas.edges;
+    const next = applyEdgeChanges(changes, current as unknown as Edge[]) as unknown as GraphEdge[];
+    if (next.length === current.length && next.every((edge, index) => edge === current[index])) return;
+    canvas.setEdges(next);
+  };
   const canvas = useCanvasStore.getState();
   const recorded = changes.filter((change) => change.type !== 'select');
-  if (recorded.length > 0 && changesNeedSnapshot([], recorded, canvas.nodes)) canvas.saveToHistory();
-  const current = useCanvasStore.getState().edges;
-  const next = applyEdgeChanges(changes, current as unknown as Edge[]) as unknown as GraphEdge[];
-  if (next.length === current.length && next.every((edge, index) => edge === current[index])) return;
-  useCanvasStore.getState().setEdges(next);
+  if (recorded.length > 0 && changesNeedSnapshot([], recorded, canvas.nodes)) asOneStep(write);
+  else write(canvas);
 }
 
 /** A click on a node: alone it becomes the selection and the focused node; with Ctrl or Meta it is toggled. */
@@ -61,20 +65,6 @@ export function applyConnection(connection: ConnectionLike): void {
     return;
   }
   if (outcome.kind === 'added') useCanvasStore.getState().setEdges(outcome.edges);
-}
-
-/** Removes the selected links; recorded unless the caller already recorded the gesture. */
-export function removeSelectedLinks(record = true): boolean {
-  const canvas = useCanvasStore.getState();
-  const kept = canvas.edges.filter((edge) => !edge.selected);
-  if (kept.length === canvas.edges.length) return false;
-  if (record) canvas.saveToHistory();
-  useCanvasStore.getState().setEdges(kept);
-  return true;
-}
-
-export function hasSelectedLinks(): boolean {
-  return useCanvasStore.getState().edges.some((edge) => edge.selected);
 }
 
 /** Clears stale link highlights left in a stored graph, so a restart shows nothing highlighted. */

@@ -1,9 +1,8 @@
 // The palette road: a library entry becomes a node on the canvas.
 import { generateId } from '../base/generateId';
-import { useCanvasStore } from '../graph/canvasStore';
 import type { GraphNode, NodeData } from '../base/graphTypes';
 import type { NodeDefinition } from './nodeDefinitions';
-import { useVirtualRenderStore } from './virtualRenderStore';
+import { addNode } from './actions';
 
 export const PALETTE_DROP_POINT = { x: 100, y: 100 };
 export const ADD_NODE_ERROR = '添加节点时出错:';
@@ -22,12 +21,7 @@ export function nodeFromDefinition(definition: NodeDefinition, makeId: () => str
 /** The main page's palette handler. A failure is logged and adds nothing. */
 export function onAddNode(definition: NodeDefinition): void {
   try {
-    const node = nodeFromDefinition(definition);
-    const canvas = useCanvasStore.getState();
-    // One undo step per user gesture, as for the toolbar's adds.
-    canvas.saveToHistory();
-    canvas.addNode(node);
-    useVirtualRenderStore.getState().addRecentlyAddedNode(node.id);
+    addNode(nodeFromDefinition(definition));
   } catch (error) {
     console.error(ADD_NODE_ERROR, error);
   }

@@ -1,7 +1,7 @@
 // The canvas's key listener on the window for the editor's lifetime.
 import { useEffect, useRef } from 'react';
 import { useCanvasStore } from '../graph/canvasStore';
-import { hasSelectedLinks, removeSelectedLinks } from './canvasSync';
+import { deleteSelection, duplicateSelection, hasSelectedLinks, liveSelectionCount, moveSelection, removeSelectedLinks } from './actions';
 import { isEditableTarget, matchCanvasKey, type CanvasKeyAction } from './canvasKeys';
 import type { EditorView } from './useEditorView';
 
@@ -14,13 +14,6 @@ export interface CanvasKeyHandlers {
   view: EditorView;
 }
 
-function liveSelectionCount(): number {
-  const { nodes, selectedNodeIds } = useCanvasStore.getState();
-  if (selectedNodeIds.length === 0) return 0;
-  const ids = new Set(nodes.map((node) => node.id));
-  return selectedNodeIds.filter((id) => ids.has(id)).length;
-}
-
 function run(action: CanvasKeyAction, handlers: CanvasKeyHandlers, repeat: boolean): void {
   const canvas = useCanvasStore.getState();
   switch (action.kind) {
@@ -31,18 +24,14 @@ function run(action: CanvasKeyAction, handlers: CanvasKeyHandlers, repeat: boole
       canvas.selectAllNodes();
       break;
     case 'duplicate':
-      if (liveSelectionCount() === 0) break;
-      canvas.saveToHistory();
-      useCanvasStore.getState().duplicateSelectedNodes();
+      duplicateSelection();
       break;
     case 'delete':
       // One undo step brings back the nodes, their links and the selected links.
-      canvas.saveToHistory();
-      if (action.withLinks) removeSelectedLinks(false);
-      useCanvasStore.getState().deleteSelectedNodes();
+      deleteSelection({ withSelectedLinks: action.withLinks });
       break;
     case 'removeLinks':
-      removeSelectedLinks(true);
+      removeSelectedLinks();
       break;
     case 'fit':
       handlers.view.fitAll(action.margin, action.duration);
@@ -55,8 +44,7 @@ function run(action: CanvasKeyAction, handlers: CanvasKeyHandlers, repeat: boole
       break;
     case 'move':
       // A held arrow key is one gesture.
-      if (!repeat) canvas.saveToHistory();
-      useCanvasStore.getState().moveSelectedNodes(action.dx, action.dy);
+      moveSelection(action.dx, action.dy, { continuing: repeat });
       break;
     case 'closeSearch':
       handlers.closeSearch();

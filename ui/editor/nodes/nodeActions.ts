@@ -2,8 +2,8 @@
 // (merged into the node's current data) and delete itself.
 import { useCallback } from 'react';
 import type { Node } from '@xyflow/react';
-import { emitNodeDeleted } from '../../base/eventBus';
 import { useCanvasStore } from '../../graph/canvasStore';
+import { deleteNode } from '../actions';
 import type { NodeData } from '../../base/graphTypes';
 
 export type FlowNode = Node<NodeData>;
@@ -19,13 +19,7 @@ export function currentNodeData(nodeId: string): NodeData | undefined {
 }
 
 /** Deletes the node with its links, as one undo step, and tells the rest of the page. */
-export function removeNode(nodeId: string): void {
-  const canvas = useCanvasStore.getState();
-  if (!canvas.nodes.some((node) => node.id === nodeId)) return;
-  canvas.saveToHistory();
-  useCanvasStore.getState().deleteNode(nodeId);
-  emitNodeDeleted(nodeId);
-}
+export const removeNode = deleteNode;
 
 export function textField(value: unknown): string {
   return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
