@@ -25,7 +25,7 @@ const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) 
 const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
 describe('the road of one generation', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
-  const desktop = new Desktop();
+  const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
   let promptId;
@@ -60,12 +60,13 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
 
   /** Drags a node by its title so the nodes the toolbar stacks on one spot lie apart. */
   async function moveNode(id, title, dx, dy) {
+    const from = (await canvas(driver)).nodes.find((n) => n.id === id).position;
     const grip = await driver.findElement(By.xpath(`//div[@data-id="${id}"]//*[text()="${title}"]`));
     await driver.actions({ async: true }).move({ origin: grip }).press().move({ origin: grip, x: 10, y: 0 })
       .move({ origin: grip, x: dx, y: dy, duration: 200 }).release().perform();
     await waitFor(async () => {
       const { position } = (await canvas(driver)).nodes.find((n) => n.id === id);
-      return Math.abs(position.x - (600 + dx)) < 40 && Math.abs(position.y - (322 + dy)) < 40;
+      return Math.abs(position.x - (from.x + dx)) < 40 && Math.abs(position.y - (from.y + dy)) < 40;
     }, { what: 'moved node' });
   }
 

@@ -70,7 +70,9 @@ export async function startDisplay(processes) {
  * that local storage written in one run can be read in the next.
  */
 export class Desktop {
-  constructor() {
+  /** `windowWidth` widens the window so that the canvas beside the node library sidebar keeps the room the tests lay nodes out in. */
+  constructor({ windowWidth } = {}) {
+    this.windowWidth = windowWidth;
     this.processes = [];
     this.home = mkdtempSync(join(tmpdir(), 'lumen-desktop-'));
     this.display = null;
@@ -127,6 +129,11 @@ export class Desktop {
     await waitFor(() => this.driver.executeScript('return !!window.__LUMEN_IPC__ && document.readyState === "complete"'), {
       what: 'bridge',
     });
+    if (this.windowWidth) {
+      const rect = await this.driver.manage().window().getRect();
+      await this.driver.manage().window().setRect({ width: this.windowWidth, height: rect.height });
+      await waitFor(async () => (await this.driver.executeScript('return window.innerWidth')) === this.windowWidth, { what: 'wider window' });
+    }
     return this.driver;
   }
 

@@ -22,7 +22,7 @@ async function storedNodes(driver, type) {
 }
 
 describe('node views in the program', () => {
-  const desktop = new Desktop();
+  const desktop = new Desktop({ windowWidth: 1720 });
   let driver;
 
   before(async () => {
@@ -98,7 +98,8 @@ describe('node views in the program', () => {
     const downloads = join(desktop.home, 'Downloads');
     const buttons = await driver.findElements(By.xpath('//*[@data-testid="output-node"]//button[normalize-space(.)="下载"]'));
     assert.equal(buttons.length, 1);
-    await buttons[0].click();
+    // Earlier tests leave nodes stacked on the same spot: press the button itself, wherever it lies.
+    await driver.executeScript('arguments[0].click()', buttons[0]);
     const saved = await waitFor(() => {
       if (!existsSync(downloads)) return null;
       const name = readdirSync(downloads).find((file) => /^output_\d+\.mp4$/.test(file));

@@ -22,7 +22,7 @@ const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas'
 const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
 describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
-  const desktop = new Desktop();
+  const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
   let promptId;
