@@ -65,8 +65,11 @@ describe('the flow editor', () => {
       await page.click('[data-testid="generation-queue"] header');
       // The three land on one point: pull the two on top apart, clear of the prompt node's width and
       // wholly inside the canvas (the folded queue, zoom buttons and minimap sit along the right edge).
-      await dragBy(page, outputId, -450, 0);
+      await dragBy(page, outputId, -700, 0);
       await dragBy(page, imageId, 380, 0);
+      // Then the prompt and image further left, so the image node's right-hand handle is clear of the overlays.
+      await dragBy(page, promptId, -250, 0);
+      await dragBy(page, imageId, -250, 0);
       await waitFor(async () => {
         const [prompt, image, output] = await Promise.all([promptId, imageId, outputId].map((id) => positionOf(page, id)));
         return image.x > prompt.x + 200 && output.x < prompt.x - 300;
