@@ -7,6 +7,7 @@ import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { startFakes } from '../fakes/index.mjs';
+import { canvasGestures, nodeCss } from './canvasGestures.mjs';
 import { MEDIA } from '../fakes/core/media.mjs';
 import { consoleCapture } from './probes.mjs';
 import { findWindows, pressKeys } from './x11.mjs';
@@ -19,12 +20,12 @@ const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver'
 
 const SLOW = { timeout: 60000 };
 const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
-const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
 describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
+  const { moveNode, link } = canvasGestures(() => driver, canvas);
   let promptId;
   let seedreamId;
 
@@ -58,26 +59,7 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
     return id;
   }
 
-  /** Drags a node by its title, so the nodes the toolbar stacks on one spot lie apart. */
-  async function moveNode(id, title, dx, dy) {
-    const from = (await canvas(driver)).nodes.find((n) => n.id === id).position;
-    const grip = await driver.findElement(By.xpath(`//div[@data-id="${id}"]//*[text()="${title}"]`));
-    await driver.actions({ async: true }).move({ origin: grip }).press().move({ origin: grip, x: 10, y: 0 })
-      .move({ origin: grip, x: dx, y: dy, duration: 200 }).release().perform();
-    await waitFor(async () => {
-      const { position } = (await canvas(driver)).nodes.find((n) => n.id === id);
-      return Math.abs(position.x - (from.x + dx)) < 40 && Math.abs(position.y - (from.y + dy)) < 40;
-    }, { what: 'moved node' });
-  }
 
-  async function link(sourceId, targetId, handle) {
-    const before = (await canvas(driver)).edges.length;
-    const from = await driver.findElement(By.css(`${nodeCss(sourceId)} .react-flow__handle.source`));
-    const to = await driver.findElement(By.css(`${nodeCss(targetId)} .react-flow__handle.target[data-handleid="${handle}"]`));
-    await driver.actions({ async: true }).move({ origin: from }).press().move({ origin: from, x: 20, y: 0 })
-      .move({ origin: to, duration: 200 }).move({ origin: to, x: 1, y: 0 }).release().perform();
-    await waitFor(async () => (await canvas(driver)).edges.length > before, { what: 'link' });
-  }
 
   async function clickShown(locator) {
     const element = await driver.findElement(locator);

@@ -8,6 +8,7 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { startFakes } from '../fakes/index.mjs';
+import { canvasGestures, nodeCss } from './canvasGestures.mjs';
 import { buildProbe, consoleCapture } from './probes.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
@@ -20,12 +21,12 @@ const SLOW = { timeout: 90000 };
 const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
 const tasks = async (driver) => Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
 const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
-const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
 describe('the other service clients in the program', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
+  const { moveNode, link } = canvasGestures(() => driver, canvas);
   let promptId;
   let imageId;
   let videoId;
@@ -80,25 +81,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     return id;
   }
 
-  async function moveNode(id, title, dx, dy) {
-    const from = (await canvas(driver)).nodes.find((n) => n.id === id).position;
-    const grip = await driver.findElement(By.xpath(`//div[@data-id="${id}"]//*[text()="${title}"]`));
-    await driver.actions({ async: true }).move({ origin: grip }).press().move({ origin: grip, x: 10, y: 0 })
-      .move({ origin: grip, x: dx, y: dy, duration: 200 }).release().perform();
-    await waitFor(async () => {
-      const { position } = (await canvas(driver)).nodes.find((n) => n.id === id);
-      return Math.abs(position.x - (from.x + dx)) < 40 && Math.abs(position.y - (from.y + dy)) < 40;
-    }, { what: 'moved node' });
-  }
 
-  async function link(sourceId, targetId, handle) {
-    const before = (await canvas(driver)).edges.length;
-    const from = await driver.findElement(By.css(`${nodeCss(sourceId)} .react-flow__handle.source`));
-    const to = await driver.findElement(By.css(`${nodeCss(targetId)} .react-flow__handle.target[data-handleid="${handle}"]`));
-    await driver.actions({ async: true }).move({ origin: from }).press().move({ origin: from, x: 20, y: 0 })
-      .move({ origin: to, duration: 200 }).move({ origin: to, x: 1, y: 0 }).release().perform();
-    await waitFor(async () => (await canvas(driver)).edges.length > before, { what: 'link' });
-  }
 
   async function chooseModel(nodeId, modelId) {
     const menu = await driver.findElement(By.css(`${nodeCss(nodeId)} [data-testid="model-menu"]`));

@@ -1,0 +1,38 @@
+// Canvas gestures the desktop tests make with the real pointer: a node dragged by its title, a link drawn
+// from one node's output to another's input. The caller hands in its driver and its reader of the stored graph.
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { makeWaitFor } from '../../ui/test/waitFor.mjs';
+
+const { By } = createRequire(join(resolve(import.meta.dirname, '../..'), 'ui/package.json'))('selenium-webdriver');
+const waitFor = makeWaitFor({ timeout: 20000, interval: 50 });
+
+export const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
+
+/** `getDriver` answers the session in use; `readCanvas(driver)` the stored graph ({nodes, edges}). */
+export function canvasGestures(getDriver, readCanvas) {
+  /** Drags a node by its title so the nodes the toolbar stacks on one spot lie apart. */
+  async function moveNode(id, title, dx, dy) {
+    const driver = getDriver();
+    const from = (await readCanvas(driver)).nodes.find((n) => n.id === id).position;
+    const grip = await driver.findElement(By.xpath(`//div[@data-id="${id}"]//*[text()="${title}"]`));
+    await driver.actions({ async: true }).move({ origin: grip }).press().move({ origin: grip, x: 10, y: 0 })
+      .move({ origin: grip, x: dx, y: dy, duration: 200 }).release().perform();
+    await waitFor(async () => {
+      const { position } = (await readCanvas(driver)).nodes.find((n) => n.id === id);
+      return Math.abs(position.x - (from.x + dx)) < 40 && Math.abs(position.y - (from.y + dy)) < 40;
+    }, { what: 'moved node' });
+  }
+
+  async function link(sourceId, targetId, handle) {
+    const driver = getDriver();
+    const before = (await readCanvas(driver)).edges.length;
+    const from = await driver.findElement(By.css(`${nodeCss(sourceId)} .react-flow__handle.source`));
+    const to = await driver.findElement(By.css(`${nodeCss(targetId)} .react-flow__handle.target[data-handleid="${handle}"]`));
+    await driver.actions({ async: true }).move({ origin: from }).press().move({ origin: from, x: 20, y: 0 })
+      .move({ origin: to, duration: 200 }).move({ origin: to, x: 1, y: 0 }).release().perform();
+    await waitFor(async () => (await readCanvas(driver)).edges.length > before, { what: 'link' });
+  }
+
+  return { moveNode, link };
+}
