@@ -1,10 +1,12 @@
 // The top toolbar's node-creating tools and the nodes they make.
-import type { GraphNode, NodeData } from '../base/graphTypes';
+import type { GraphNode } from '../base/graphTypes';
 import { generateId } from '../base/generateId';
+import { toolNodeData, type ToolId } from '../editor/nodeStartingData';
+
+export type { ToolId };
 
 export const TOP_TOOLBAR_HEIGHT = 56;
 
-export type ToolId = 'imageGen' | 'videoGen' | 'seedream' | 'imageInput' | 'prompt' | 'textInput' | 'output';
 export type GroupId = 'generation' | 'input' | 'output';
 
 export interface ToolDefinition {
@@ -48,26 +50,6 @@ export const toolGroups: readonly ToolGroup[] = [
     tools: [{ id: 'output', label: '输出节点', color: '#DC3545' }],
   },
 ];
-
-/** Starting data of each tool's node; the node views fill in the rest. */
-export function toolNodeData(tool: ToolId): NodeData {
-  switch (tool) {
-    case 'imageGen':
-      return { type: 'imageGen', params: { modelProvider: 'doubao', aspectRatio: '1:1', prompt: '', negativePrompt: '' }, isExpanded: true };
-    case 'videoGen':
-      return { type: 'videoGen', params: { modelProvider: 'doubao', duration: '5', resolution: '16:9', prompt: '' }, isExpanded: true };
-    case 'seedream':
-      return { type: 'seedream', params: { modelProvider: 'seedream', aspectRatio: '1:1', prompt: '' }, isExpanded: true };
-    case 'imageInput':
-      return { type: 'imageInput', imageUrl: undefined, fileName: undefined, isExpanded: true };
-    case 'prompt':
-      return { type: 'prompt', prompt: '', negativePrompt: '', isExpanded: true };
-    case 'textInput':
-      return { type: 'textInput', text: '', variableName: 'text_output', isExpanded: true };
-    case 'output':
-      return { type: 'output', outputFormat: 'png', isExpanded: true };
-  }
-}
 
 /**
  * Where a toolbar node lands: the window's centre below the toolbar, less 100

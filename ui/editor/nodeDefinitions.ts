@@ -1,4 +1,5 @@
 // The catalogue of node types the user can place from the node library.
+import { libraryDefaults } from './nodeStartingData';
 
 export type PortType = 'prompt' | 'image' | 'video' | 'audio' | 'model' | 'string';
 
@@ -35,7 +36,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
     color: '#28A745',
     inputPorts: [],
     outputPorts: [{ id: 'prompt', name: '提示词', type: 'prompt' }],
-    defaultParams: { prompt: '', negativePrompt: '' },
+    defaultParams: libraryDefaults.prompt,
   },
   {
     id: 'imageInput',
@@ -46,7 +47,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
     color: '#2ECC71',
     inputPorts: [],
     outputPorts: [{ id: 'image', name: '图片', type: 'image' }],
-    defaultParams: {},
+    defaultParams: libraryDefaults.imageInput,
   },
   {
     id: 'videoInput',
@@ -57,7 +58,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
     color: '#3498DB',
     inputPorts: [],
     outputPorts: [{ id: 'video', name: '视频', type: 'video' }],
-    defaultParams: {},
+    defaultParams: libraryDefaults.videoInput,
   },
   {
     id: 'imageGen',
@@ -73,16 +74,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
       apiConfigPort,
     ],
     outputPorts: [{ id: 'image', name: '生成图片', type: 'image' }],
-    defaultParams: {
-      modelProvider: 'doubao-image',
-      generationMode: 'text_to_image',
-      resolution: '1:1',
-      quality: 'hd',
-      style: 'none',
-      cfgScale: 7.5,
-      steps: 30,
-      seed: -1,
-    },
+    defaultParams: libraryDefaults.imageGen,
   },
   {
     id: 'videoGen',
@@ -99,19 +91,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
       apiConfigPort,
     ],
     outputPorts: [{ id: 'video', name: '生成视频', type: 'video' }],
-    defaultParams: {
-      modelProvider: 'doubao',
-      generationMode: 'text_to_video',
-      resolution: '16:9',
-      duration: 5,
-      fps: 30,
-      quality: 'standard',
-      motionStrength: 50,
-      cfgScale: 7,
-      steps: 30,
-      cameraControl: 'fixed',
-      cameraIntensity: 50,
-    },
+    defaultParams: libraryDefaults.videoGen,
   },
   {
     id: 'audioGen',
@@ -122,16 +102,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
     color: '#9B59B6',
     inputPorts: [{ id: 'text', name: '文本', type: 'prompt' }, apiConfigPort],
     outputPorts: [{ id: 'audio', name: '生成音频', type: 'audio' }],
-    defaultParams: {
-      modelProvider: 'minimax',
-      modelId: 'speech-2.8-hd',
-      voiceId: 'female-tianmei',
-      speed: 1,
-      pitch: 1,
-      volume: 50,
-      audioFormat: 'mp3',
-      sampleRate: 32000,
-    },
+    defaultParams: libraryDefaults.audioGen,
   },
   {
     id: 'output',
@@ -146,7 +117,7 @@ export const nodeDefinitions: readonly NodeDefinition[] = Object.freeze([
       { id: 'text', name: '文本输入', type: 'string', optional: true },
     ],
     outputPorts: [],
-    defaultParams: { type: 'output', label: '输出', isExpanded: true },
+    defaultParams: libraryDefaults.output,
   },
 ] satisfies NodeDefinition[]);
 

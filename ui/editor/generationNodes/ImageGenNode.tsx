@@ -27,6 +27,7 @@ import { ModelMenu } from './ModelMenu';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, storedParams, writeParams, type Params } from './nodeParams';
 import { taskOf, type NodeTask } from './runRecord';
+import { imageViewDefaults } from '../nodeStartingData';
 
 export const imageRatios = ['1:1', '16:9', '3:2', '4:3', '9:16', '2:3'] as const;
 export const imageQualities: ReadonlyArray<[string, string]> = [
@@ -47,17 +48,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
     () => ({
       modelProvider: lists.available[0]?.provider ?? 'minimax',
       modelId: lists.available[0]?.modelId ?? 'image-01',
-      generationMode: 'text_to_image',
-      resolution: '1:1',
-      aspectRatio: '1:1',
-      pixelResolution: '1024',
-      quality: 'hd',
-      style: 'none',
-      prompt: '',
-      negativePrompt: '',
-      cfgScale: 7.5,
-      steps: 30,
-      seed: -1,
+      ...imageViewDefaults,
     }),
     [lists],
   );
