@@ -3,6 +3,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { safeJsonStorage } from '../base/safeStorage';
+import { isUnsafeKey } from '../base/plainObject';
 
 export const PANEL_FLAGS_STORAGE_KEY = 'lumen-weave-panels';
 
@@ -66,7 +67,7 @@ export const usePanelFlagsStore = create<PanelFlagsState>()(
         if (!table) return current;
         const merged = { ...current.keyboardShortcuts };
         for (const [action, keys] of Object.entries(table)) {
-          if (action === '__proto__' || action === 'constructor' || action === 'prototype') continue;
+          if (isUnsafeKey(action)) continue;
           merged[action] = keys;
         }
         return { ...current, keyboardShortcuts: merged };

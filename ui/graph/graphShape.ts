@@ -1,9 +1,6 @@
 // Shape checks for graph records read back from storage or imported.
 import type { GraphEdge, GraphNode, GraphSnapshot } from '../base/graphTypes';
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
+import { isRecord } from '../base/plainObject';
 
 export function isGraphNode(value: unknown): value is GraphNode {
   if (!isRecord(value)) return false;

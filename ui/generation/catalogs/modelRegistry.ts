@@ -2,22 +2,17 @@ import { logger } from '../../base/logger';
 import { isQuotaExceeded } from '../../base/safeStorage';
 import { showStorageFullNotice } from '../../base/storageNotice';
 import { builtInModels, type ModelInfo, type ModelType } from './modelCatalog';
+import { isRecord, isUnsafeKey } from '../../base/plainObject';
 
 export type { ModelInfo, ModelType, VoiceOption } from './modelCatalog';
 
 export const MODEL_PREFERENCES_KEY = 'model-registry-preferences';
 const RECENT_LIMIT = 20;
-const forbiddenKeys = new Set(['__proto__', 'constructor', 'prototype']);
-
 export interface ModelPreferences {
   favoriteModels: string[];
   /** Most recent first, at most twenty. */
   recentUsed: string[];
   usageCount: Record<string, number>;
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return !!value && typeof value === 'object' && !Array.isArray(value);
 }
 
 function textList(value: unknown): string[] {
@@ -31,13 +26,13 @@ function emptyPreferences(): ModelPreferences {
 /** Takes each user's preferences field by field; anything of another shape is left out. */
 function checkedPreferences(value: unknown): Map<string, ModelPreferences> {
   const result = new Map<string, ModelPreferences>();
-  if (!isPlainObject(value)) throw new Error('偏好记录格式不正确');
+  if (!isRecord(value)) throw new Error('偏好记录格式不正确');
   for (const [user, stored] of Object.entries(value)) {
-    if (forbiddenKeys.has(user) || !isPlainObject(stored)) continue;
+    if (isUnsafeKey(user) || !isRecord(stored)) continue;
     const usageCount: Record<string, number> = {};
-    if (isPlainObject(stored.usageCount)) {
+    if (isRecord(stored.usageCount)) {
       for (const [id, count] of Object.entries(stored.usageCount)) {
-        if (!forbiddenKeys.has(id) && typeof count === 'number' && Number.isFinite(count)) usageCount[id] = count;
+        if (!isUnsafeKey(id) && typeof count === 'number' && Number.isFinite(count)) usageCount[id] = count;
       }
     }
     result.set(user, {
@@ -156,14 +151,14 @@ export class ModelRegistry {
     let preferences = this.preferences.get(user);
     if (!preferences) {
       preferences = emptyPreferences();
-      if (!forbiddenKeys.has(user)) this.preferences.set(user, preferences);
+      if (!isUnsafeKey(user)) this.preferences.set(user, preferences);
     }
     return preferences;
   }
 
   markModelAsUsed(modelId: string, user = 'default'): void {
     const preferences = this.getUserPreferences(user);
-    if (!forbiddenKeys.has(modelId)) preferences.usageCount[modelId] = (preferences.usageCount[modelId] ?? 0) + 1;
+    if (!isUnsafeKey(modelId)) preferences.usageCount[modelId] = (preferences.usageCount[modelId] ?? 0) + 1;
     preferences.recentUsed = [modelId, ...preferences.recentUsed.filter((id) => id !== modelId)].slice(0, RECENT_LIMIT);
     this.savePreferences();
   }

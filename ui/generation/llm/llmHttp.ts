@@ -6,18 +6,7 @@ export const CONNECTION_TEST_FAILED = '连接测试失败';
 
 export type Json = Record<string, unknown>;
 
-export function isRecord(value: unknown): value is Json {
-  return !!value && typeof value === 'object' && !Array.isArray(value);
-}
-
-export function field(value: unknown, ...path: Array<string | number>): unknown {
-  let current: unknown = value;
-  for (const step of path) {
-    if (current === null || typeof current !== 'object') return undefined;
-    current = (current as Record<string | number, unknown>)[step];
-  }
-  return current;
-}
+export { isRecord, valueAt as field } from '../../base/plainObject';
 
 export function text(value: unknown): string | undefined {
   return typeof value === 'string' && value !== '' ? value : undefined;

@@ -8,6 +8,7 @@ import type { GenerationParams, GenerationResult, GeneratorClient, ProgressCallb
 import { errorMessage } from '../clients/generationTypes';
 import { normalizeProviderId } from '../catalogs/providerAliases';
 import { customServiceBase, jimengPair } from './serviceClientConfig';
+import { isRecord } from '../../base/plainObject';
 
 /** Credentials per provider id: a key text or a record holding the keys. */
 export type ApiKeyMap = Record<string, unknown>;
@@ -37,10 +38,6 @@ const videoModelWords = ['seedance', 'Seedance', 'video', 'kling', 'sora'];
 export function isVideoModel(modelId: string | undefined): boolean {
   const model = modelId || '';
   return videoModelWords.some((word) => model.includes(word));
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function isNonEmptyText(value: unknown): value is string {

@@ -4,6 +4,7 @@ import { logger } from '../../base/logger';
 import { safeJsonStorage } from '../../base/safeStorage';
 import { SecureStorage } from '../../storage/secureStorage';
 import { getProviderCatalogEntry } from '../catalogs/providerCatalog';
+import { isRecord, isUnsafeKey, safeFields } from '../../base/plainObject';
 
 export const API_CONFIG_STORAGE_KEY = 'enhanced-api-config-v2';
 
@@ -55,8 +56,6 @@ export interface ApiConfigState {
   getEnabledProviders(): string[];
 }
 
-const forbiddenIds = new Set(['__proto__', 'constructor', 'prototype']);
-
 export function slotName(field: KeyField, id: string): string {
   return `${field}_${id}`;
 }
@@ -65,21 +64,11 @@ function newRecord(id: string): ProviderKeyConfig {
   return { providerId: id, enabled: false, parameters: {} };
 }
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return !!value && typeof value === 'object' && !Array.isArray(value);
-}
-
-function copyPlain(source: Record<string, unknown>): Record<string, unknown> {
-  const copy: Record<string, unknown> = {};
-  for (const [key, value] of Object.entries(source)) if (!forbiddenIds.has(key)) copy[key] = value;
-  return copy;
-}
-
 /** Takes a stored record field by field; wrong-typed fields fall back to their defaults. */
 function checkedRecord(id: string, stored: Record<string, unknown>): ProviderKeyConfig {
   const record = newRecord(typeof stored.providerId === 'string' ? stored.providerId : id);
   if (typeof stored.enabled === 'boolean') record.enabled = stored.enabled;
-  if (isPlainObject(stored.parameters)) record.parameters = copyPlain(stored.parameters);
+  if (isRecord(stored.parameters)) record.parameters = safeFields(stored.parameters);
   for (const field of [...keyFields, 'selectedModel', 'customBaseUrl', 'lastTested'] as const) {
     if (typeof stored[field] === 'string') record[field] = stored[field] as string;
   }
@@ -90,10 +79,10 @@ function checkedRecord(id: string, stored: Record<string, unknown>): ProviderKey
 }
 
 export function validateKeyStoreState(state: unknown): { configs: Record<string, ProviderKeyConfig> } | null {
-  if (!isPlainObject(state) || !isPlainObject(state.configs)) return null;
+  if (!isRecord(state) || !isRecord(state.configs)) return null;
   const configs: Record<string, ProviderKeyConfig> = {};
   for (const [id, stored] of Object.entries(state.configs)) {
-    if (forbiddenIds.has(id) || !isPlainObject(stored)) continue;
+    if (isUnsafeKey(id) || !isRecord(stored)) continue;
     configs[id] = checkedRecord(id, stored);
   }
   return { configs };
@@ -124,12 +113,12 @@ export const useApiConfigStore = create<ApiConfigState>()(
   persist(
     (set, get) => {
       const update = (id: string, change: (record: ProviderKeyConfig) => ProviderKeyConfig) => {
-        if (forbiddenIds.has(id)) return;
+        if (isUnsafeKey(id)) return;
         const current = get().configs[id] ?? newRecord(id);
         set({ configs: { ...get().configs, [id]: change(current) } });
       };
       const setKey = (field: KeyField) => (id: string, key: string) => {
-        if (forbiddenIds.has(id)) return;
+        if (isUnsafeKey(id)) return;
         const slot = slotName(field, id);
         // Throws (without the key) when storage refuses it, so the caller can say the save failed.
         SecureStorage.setItemSync(slot, String(key ?? ''));
@@ -145,7 +134,7 @@ export const useApiConfigStore = create<ApiConfigState>()(
         setSelectedModel: (id, modelId) => update(id, (r) => ({ ...r, selectedModel: modelId })),
         setCustomBaseUrl: (id, url) => update(id, (r) => ({ ...r, customBaseUrl: url })),
         setParameters: (id, parameters) =>
-          update(id, (r) => ({ ...r, parameters: { ...r.parameters, ...copyPlain(parameters ?? {}) } })),
+          update(id, (r) => ({ ...r, parameters: { ...r.parameters, ...safeFields(parameters ?? {}) } })),
         setConnectionStatus: (id, status) => update(id, (r) => ({ ...r, connectionStatus: status })),
         setLastTested: (id, time) => update(id, (r) => ({ ...r, lastTested: new Date(time).toISOString() })),
 

@@ -5,6 +5,7 @@ import { showStorageFullNotice } from '../../base/storageNotice';
 import { SecureStorage } from '../../storage/secureStorage';
 import { createDefaultProviderConfig, type ApiEnvironment, type ProviderConfig } from '../catalogs/providerConfig';
 import { defaultBaseUrlOf, getProviderInfo, ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
+import { isRecord, isUnsafeKey, safeFields } from '../../base/plainObject';
 
 export const UNIFIED_CONFIG_KEY = 'api-config-v2';
 export const LEGACY_UNIFIED_KEY = 'unified-api-config-storage';
@@ -42,21 +43,8 @@ export interface UnifiedConfigState extends UnifiedConfigData {
 }
 
 const environments: readonly ApiEnvironment[] = ['development', 'staging', 'production'];
-const forbiddenKeys = new Set(['__proto__', 'constructor', 'prototype']);
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return !!value && typeof value === 'object' && !Array.isArray(value);
-}
-
 function isEnvironment(value: unknown): value is ApiEnvironment {
   return environments.includes(value as ApiEnvironment);
-}
-
-/** Own fields of a record without the prototype-changing keys. */
-function plainCopy(source: Record<string, unknown>): Record<string, unknown> {
-  const copy: Record<string, unknown> = {};
-  for (const [key, value] of Object.entries(source)) if (!forbiddenKeys.has(key)) copy[key] = value;
-  return copy;
 }
 
 function defaultConfigs(): Record<string, ProviderConfig> {
@@ -77,20 +65,20 @@ function defaults(): UnifiedConfigData {
 }
 
 function checkedConfigs(value: unknown): Record<string, ProviderConfig> | null {
-  if (!isPlainObject(value)) return null;
+  if (!isRecord(value)) return null;
   const configs: Record<string, ProviderConfig> = {};
   for (const [id, entry] of Object.entries(value)) {
-    if (forbiddenKeys.has(id) || !isPlainObject(entry)) continue;
-    configs[id] = plainCopy(entry) as ProviderConfig;
+    if (isUnsafeKey(id) || !isRecord(entry)) continue;
+    configs[id] = safeFields(entry) as ProviderConfig;
   }
   return configs;
 }
 
 function checkedBaseUrls(value: unknown): Record<string, EnvironmentBaseUrls> | null {
-  if (!isPlainObject(value)) return null;
+  if (!isRecord(value)) return null;
   const urls: Record<string, EnvironmentBaseUrls> = {};
   for (const [id, entry] of Object.entries(value)) {
-    if (forbiddenKeys.has(id) || !isPlainObject(entry)) continue;
+    if (isUnsafeKey(id) || !isRecord(entry)) continue;
     const text = (env: ApiEnvironment) => (typeof entry[env] === 'string' ? (entry[env] as string) : '');
     urls[id] = { development: text('development'), staging: text('staging'), production: text('production') };
   }
@@ -150,7 +138,7 @@ function persistData(data: UnifiedConfigData): boolean {
 export function loadInitialData(): UnifiedConfigData {
   const base = defaults();
   const stored = SecureStorage.getItemSyncEncrypted(UNIFIED_CONFIG_KEY);
-  if (isPlainObject(stored)) {
+  if (isRecord(stored)) {
     // Older plain records were superseded by the sealed one; they would only keep keys in clear.
     removeLegacyRecords();
     return overlay(base, stored);
@@ -159,15 +147,15 @@ export function loadInitialData(): UnifiedConfigData {
   let migrated: UnifiedConfigData | null = null;
   try {
     const older = readLegacy(LEGACY_UNIFIED_KEY);
-    if (isPlainObject(older) && isPlainObject(older.state)) {
+    if (isRecord(older) && isRecord(older.state)) {
       migrated = overlay(base, older.state);
     } else {
       const oldest = readLegacy(LEGACY_CONFIG_KEY);
-      const configs = isPlainObject(oldest) && isPlainObject(oldest.state) ? oldest.state.configs : undefined;
-      if (isPlainObject(configs)) {
+      const configs = isRecord(oldest) && isRecord(oldest.state) ? oldest.state.configs : undefined;
+      if (isRecord(configs)) {
         const merged = { ...base.configs };
         for (const [id, entry] of Object.entries(configs)) {
-          if (Object.hasOwn(merged, id) && isPlainObject(entry)) merged[id] = { ...merged[id], ...plainCopy(entry) } as ProviderConfig;
+          if (Object.hasOwn(merged, id) && isRecord(entry)) merged[id] = { ...merged[id], ...safeFields(entry) } as ProviderConfig;
         }
         migrated = { ...base, configs: merged };
       }
@@ -200,14 +188,14 @@ export const useUnifiedConfigStore = create<UnifiedConfigState>()((rawSet, get) 
   };
 
   const setConfig = (id: string, partial: Partial<ProviderConfig>) => {
-    if (forbiddenKeys.has(id)) return;
+    if (isUnsafeKey(id)) return;
     const current = Object.hasOwn(get().configs, id) ? get().configs[id] : ({} as ProviderConfig);
-    set({ configs: { ...get().configs, [id]: { ...current, ...plainCopy(partial ?? {}) } as ProviderConfig }, lastSynced: null });
+    set({ configs: { ...get().configs, [id]: { ...current, ...safeFields(partial ?? {}) } as ProviderConfig }, lastSynced: null });
     logger.info(`API配置已更新: ${id}`);
   };
   const getConfig = (id: string) => (Object.hasOwn(get().configs, id) ? get().configs[id] : null);
   const clearConfig = (id: string) => {
-    if (forbiddenKeys.has(id)) return;
+    if (isUnsafeKey(id)) return;
     set({ configs: { ...get().configs, [id]: createDefaultProviderConfig() }, lastSynced: null });
     logger.info(`API配置已清除: ${id}`);
   };
@@ -245,7 +233,7 @@ export const useUnifiedConfigStore = create<UnifiedConfigState>()((rawSet, get) 
     },
 
     setEnvironmentBaseUrl(id, environment, url) {
-      if (forbiddenKeys.has(id) || !isEnvironment(environment)) return;
+      if (isUnsafeKey(id) || !isEnvironment(environment)) return;
       const urls = get().environmentBaseUrls;
       const current = Object.hasOwn(urls, id) ? urls[id] : { development: '', staging: '', production: '' };
       set({ environmentBaseUrls: { ...urls, [id]: { ...current, [environment]: url } } });
@@ -259,8 +247,8 @@ export const useUnifiedConfigStore = create<UnifiedConfigState>()((rawSet, get) 
     syncFromNode(configs) {
       const next = { ...get().configs };
       for (const [id, entry] of Object.entries(configs ?? {})) {
-        if (forbiddenKeys.has(id) || !isPlainObject(entry) || Object.keys(entry).length === 0) continue;
-        next[id] = { ...(Object.hasOwn(next, id) ? next[id] : {}), ...plainCopy(entry) } as ProviderConfig;
+        if (isUnsafeKey(id) || !isRecord(entry) || Object.keys(entry).length === 0) continue;
+        next[id] = { ...(Object.hasOwn(next, id) ? next[id] : {}), ...safeFields(entry) } as ProviderConfig;
       }
       set({ configs: next, lastSynced: new Date() });
       logger.info('已从节点同步API配置');

@@ -1,5 +1,6 @@
 import { cloneDefaults, defaultSettings, type AllSettings, type CategoryName } from './defaultSettings';
-import { isPlainObject, mergeSettings, sanitizedCopy } from './mergeSettings';
+import { isPlainObject } from '../../base/plainObject';
+import { mergeSettings, sanitizedCopy } from './mergeSettings';
 import { Logger } from '../../base/logger';
 import { isQuotaExceeded } from '../../base/safeStorage';
 import { showStorageFullNotice } from '../../base/storageNotice';

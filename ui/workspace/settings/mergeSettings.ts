@@ -1,11 +1,4 @@
-// Keys that would reach an object's prototype when assigned; never merged or copied.
-const unsafeKeys = new Set(['__proto__', 'constructor', 'prototype']);
-
-export function isPlainObject(value: unknown): value is Record<string, unknown> {
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) return false;
-  const proto = Object.getPrototypeOf(value);
-  return proto === Object.prototype || proto === null;
-}
+import { isPlainObject, isUnsafeKey } from '../../base/plainObject';
 
 /** A deep copy of a JSON-like value that drops prototype-reaching keys at every level. */
 export function sanitizedCopy<T>(value: T): T {
@@ -13,7 +6,7 @@ export function sanitizedCopy<T>(value: T): T {
   if (isPlainObject(value)) {
     const copy: Record<string, unknown> = {};
     for (const key of Object.keys(value)) {
-      if (!unsafeKeys.has(key)) copy[key] = sanitizedCopy(value[key]);
+      if (!isUnsafeKey(key)) copy[key] = sanitizedCopy(value[key]);
     }
     return copy as T;
   }
@@ -28,7 +21,7 @@ export function sanitizedCopy<T>(value: T): T {
 export function mergeDeep(existing: Record<string, unknown>, incoming: Record<string, unknown>): Record<string, unknown> {
   const result: Record<string, unknown> = { ...existing };
   for (const key of Object.keys(incoming)) {
-    if (unsafeKeys.has(key)) continue;
+    if (isUnsafeKey(key)) continue;
     const next = incoming[key];
     const current = result[key];
     result[key] = isPlainObject(next) && isPlainObject(current) ? mergeDeep(current, next) : sanitizedCopy(next);

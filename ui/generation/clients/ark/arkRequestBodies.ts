@@ -1,6 +1,6 @@
 import { convertAspectRatioToSize } from '../baseGenerator';
 import type { GenerationParams } from '../generationTypes';
-import { answerAt } from '../serviceAnswer';
+import { valueAt } from '../../../base/plainObject';
 import { toVideoResolution } from './arkStatus';
 
 /** Credentials as the ARK clients take them: a text is a bearer key, a record gives only its key pair. */
@@ -50,13 +50,13 @@ export function arkVideoParams(params: GenerationParams): Record<string, unknown
 
 /** The task id of a submission answer: `id`, else `output.task_id`, else the empty text. */
 export function arkTaskId(answer: unknown): string {
-  const id = answerAt(answer, 'id') ?? answerAt(answer, 'output', 'task_id');
+  const id = valueAt(answer, 'id') ?? valueAt(answer, 'output', 'task_id');
   return typeof id === 'string' || typeof id === 'number' ? String(id) : '';
 }
 
 /** The service's status word of a status read. */
 export function arkStatusWord(answer: unknown): string {
-  const word = answerAt(answer, 'status') ?? answerAt(answer, 'output', 'status');
+  const word = valueAt(answer, 'status') ?? valueAt(answer, 'output', 'status');
   return typeof word === 'string' && word !== '' ? word : 'pending';
 }
 

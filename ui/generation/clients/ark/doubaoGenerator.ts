@@ -6,14 +6,15 @@ import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusIn
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
 import { ARK_API_BASE } from '../serviceBases';
-import { answerAt, firstDataUrl } from '../serviceAnswer';
+import { firstDataUrl } from '../serviceAnswer';
+import { valueAt } from '../../../base/plainObject';
 
 export const ARK_VIDEO_TASKS_PATH = '/contents/generations/tasks';
 export const ARK_IMAGE_PATH = '/images/generations';
 
 /** The progress of an ARK status read: the service's own when it gives one, else a step by status. */
 export function arkProgress(answer: unknown, status: GenerationStatus): number {
-  const reported = answerAt(answer, 'output', 'progress');
+  const reported = valueAt(answer, 'output', 'progress');
   if (typeof reported === 'number' && reported !== 0) return reported;
   if (status === 'processing') return 50;
   if (status === 'completed') return 100;
@@ -92,10 +93,10 @@ export class DoubaoGenerator extends PolledTaskGenerator {
       const path = this.videoTaskIds.has(taskId) ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`;
       const answer = await this.getRequest(path);
       const output = firstText(
-        answerAt(answer, 'output', 'image_url'),
-        answerAt(answer, 'output', 'video_url'),
-        answerAt(answer, 'content', 'video_url'),
-        answerAt(answer, 'content', 'image_url'),
+        valueAt(answer, 'output', 'image_url'),
+        valueAt(answer, 'output', 'video_url'),
+        valueAt(answer, 'content', 'video_url'),
+        valueAt(answer, 'content', 'image_url'),
       );
       return arkTaskStatus(answer, this, output);
     } catch (error) {

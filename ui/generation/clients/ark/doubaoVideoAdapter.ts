@@ -6,7 +6,8 @@ import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusIn
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
 import { ARK_API_BASE } from '../serviceBases';
-import { answerAt, firstDataUrl } from '../serviceAnswer';
+import { firstDataUrl } from '../serviceAnswer';
+import { valueAt } from '../../../base/plainObject';
 
 export const DEFAULT_SEEDANCE_MODEL = 'doubao-seedance-1-5-pro-251215';
 /** The only model that takes the sound-track switch. */
@@ -79,7 +80,7 @@ export class DoubaoVideoAdapter extends PolledTaskGenerator {
         mode: params.generationMode || 'text_to_video',
       });
       const answer = await this.postRequest(ARK_VIDEO_TASKS_PATH, body);
-      const failure = answerAt(answer, 'error');
+      const failure = valueAt(answer, 'error');
       if (failure != null) {
         return this.createFailedResult(JSON.stringify(failure));
       }
@@ -95,8 +96,8 @@ export class DoubaoVideoAdapter extends PolledTaskGenerator {
     try {
       const answer = await this.getRequest(video ? `${ARK_VIDEO_TASKS_PATH}/${taskId}` : `${ARK_IMAGE_PATH}/${taskId}`);
       const output = video
-        ? firstText(answerAt(answer, 'content', 'video_url'), answerAt(answer, 'output', 'video_url')) ?? ''
-        : firstText(answerAt(answer, 'content', 'image_url'), answerAt(answer, 'output', 'image_url')) ?? '';
+        ? firstText(valueAt(answer, 'content', 'video_url'), valueAt(answer, 'output', 'video_url')) ?? ''
+        : firstText(valueAt(answer, 'content', 'image_url'), valueAt(answer, 'output', 'image_url')) ?? '';
       return arkTaskStatus(answer, this, output);
     } catch (error) {
       Logger.warn(`[DoubaoVideoAdapter.getTaskStatus] 状态查询失败: ${errorMessage(error)}`);

@@ -6,14 +6,14 @@ import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusIn
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
 import { MODELARTS_MAAS_BASE } from '../serviceBases';
-import { answerAt } from '../serviceAnswer';
+import { valueAt } from '../../../base/plainObject';
 
 export const DEFAULT_HUAWEI_VIDEO_MODEL = 'Wan2.2-T2V-A14B';
 
 const huaweiProgress: Readonly<Record<GenerationStatus, number>> = { pending: 10, processing: 50, completed: 100, failed: 0 };
 
 function huaweiTaskId(answer: unknown): string {
-  for (const id of [answerAt(answer, 'id'), answerAt(answer, 'task_id'), answerAt(answer, 'output', 'task_id')]) {
+  for (const id of [valueAt(answer, 'id'), valueAt(answer, 'task_id'), valueAt(answer, 'output', 'task_id')]) {
     if (typeof id === 'string' || typeof id === 'number') return String(id);
   }
   return '';
@@ -50,10 +50,10 @@ export class HuaweiVideoAdapter extends PolledTaskGenerator {
       }
       Logger.info('[HuaweiVideoAdapter.generateVideo] 提交视频任务', { model: this.modelId });
       const answer = await this.postRequest('/video/generations', body);
-      const error = answerAt(answer, 'error');
+      const error = valueAt(answer, 'error');
       if (error != null) {
-        const code = answerAt(error, 'code');
-        return this.createFailedResult(firstText(answerAt(error, 'message'), code != null ? String(code) : undefined) ?? '未知错误');
+        const code = valueAt(error, 'code');
+        return this.createFailedResult(firstText(valueAt(error, 'message'), code != null ? String(code) : undefined) ?? '未知错误');
       }
       return this.createPendingResult(huaweiTaskId(answer));
     } catch (error) {
@@ -73,7 +73,7 @@ export class HuaweiVideoAdapter extends PolledTaskGenerator {
         timestamp: new Date(),
       };
       if (status === 'completed') {
-        info.output = firstText(answerAt(answer, 'output', 'video_url'), answerAt(answer, 'data', 'video_url'), answerAt(answer, 'video_url')) ?? '';
+        info.output = firstText(valueAt(answer, 'output', 'video_url'), valueAt(answer, 'data', 'video_url'), valueAt(answer, 'video_url')) ?? '';
       }
       return info;
     } catch (error) {
