@@ -1,6 +1,6 @@
 import { platformRecord } from '../base/platform';
 import { logger } from '../base/logger';
-import { fromBase64 } from './base64';
+import { fromBase64 } from '../base/base64';
 
 const KEY_BYTES = 32;
 

@@ -1,6 +1,6 @@
 import { gcm } from '@noble/ciphers/aes.js';
 import { randomBytes, utf8ToBytes } from '@noble/ciphers/utils.js';
-import { fromBase64, toBase64 } from './base64';
+import { fromBase64, toBase64 } from '../base/base64';
 
 const NONCE_BYTES = 12;
 const TAG_BYTES = 16;

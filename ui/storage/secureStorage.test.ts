@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SecureStorage } from './secureStorage';
 import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from './testKey';
-import { fromBase64, toBase64 } from './base64';
+import { fromBase64, toBase64 } from '../base/base64';
 
 const values: Array<[string, unknown]> = [
   ['Chinese text', { name: '豆包密钥', note: '中文内容' }],

@@ -1,6 +1,6 @@
 import { randomBytes, utf8ToBytes } from '@noble/ciphers/utils.js';
 import { logger } from '../base/logger';
-import { fromBase64, toBase64 } from './base64';
+import { fromBase64, toBase64 } from '../base/base64';
 import { installationKey } from './installationKey';
 import { localRecords, memoryRecords, type RecordStore } from './recordStore';
 import { openText, sealText } from './sealedRecord';

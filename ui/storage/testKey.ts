@@ -1,4 +1,4 @@
-import { toBase64 } from './base64';
+import { toBase64 } from '../base/base64';
 
 /** Puts a platform record with a fresh installation key on the page, as the desktop shell does. */
 export function installTestStorageKey(storageKey = toBase64(crypto.getRandomValues(new Uint8Array(32)))): string {

@@ -1,4 +1,5 @@
 import { getArkImageEndpointId } from './arkEndpoint';
+import { ARK_API_BASE, STABLE_DIFFUSION_LOCAL_BASE } from './serviceBases';
 
 export type ProviderAuthType = 'bearer' | 'ak-sk' | 'api-key';
 
@@ -41,7 +42,6 @@ interface EndpointRow {
 
 type ModelRow = ProviderModelEntry | EndpointRow;
 
-const ARK_BASE = 'https://ark.cn-beijing.volces.com/api/v3';
 const ARK_DOCS = 'https://www.volcengine.com/docs/82379';
 const ratiosWide = ['1:1', '16:9', '9:16', '4:3', '3:4'];
 const ratiosVideo = ['16:9', '9:16', '1:1'];
@@ -90,7 +90,7 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
     {
       name: '豆包AI',
       description: '字节跳动豆包大模型 (ARK API)',
-      baseUrl: ARK_BASE,
+      baseUrl: ARK_API_BASE,
       authType: 'bearer',
       officialDocsUrl: ARK_DOCS,
       features: features('yyyyyy'),
@@ -121,7 +121,7 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
     {
       name: '豆包视频',
       description: '豆包视频生成 (ARK API)',
-      baseUrl: ARK_BASE,
+      baseUrl: ARK_API_BASE,
       authType: 'bearer',
       officialDocsUrl: ARK_DOCS,
       features: features('yyyyyy'),
@@ -149,7 +149,7 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
     {
       name: 'Stable Diffusion',
       description: '开源AI图像生成模型',
-      baseUrl: 'http://127.0.0.1:7860',
+      baseUrl: STABLE_DIFFUSION_LOCAL_BASE,
       authType: 'api-key',
       officialDocsUrl: 'https://github.com/AUTOMATIC1111/stable-diffusion-webui/wiki/API',
       features: features('ynyynn'),
@@ -163,7 +163,7 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
     {
       name: '即梦AI',
       description: '即梦AI生成平台 (ARK API)',
-      baseUrl: ARK_BASE,
+      baseUrl: ARK_API_BASE,
       authType: 'bearer',
       officialDocsUrl: ARK_DOCS,
       features: features('ynyynn'),

@@ -1,3 +1,5 @@
+import { STABLE_DIFFUSION_LOCAL_BASE } from './serviceBases';
+
 export type ProviderConfigField = 'apiKey' | 'accessKey' | 'secretKey' | 'baseUrl' | 'groupId';
 
 export interface AuthField {
@@ -25,7 +27,6 @@ export const ARK_KEY_PLACEHOLDER = '例如 xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx 
 export const API_KEY_PLACEHOLDER = '请输入API Key';
 export const HUAWEI_MAAS_PLACEHOLDER = '请输入华为云 MAAS API Key';
 
-export const STABLE_DIFFUSION_LOCAL_BASE = 'http://127.0.0.1:7860';
 export const ANTHROPIC_BASE = 'https://api.anthropic.com';
 export const GEMINI_BASE = 'https://generativelanguage.googleapis.com';
 export const BAIDU_BASE = 'https://aip.baidubce.com';

@@ -1,4 +1,5 @@
-import { ARK_API_HOST } from './serviceBases';
+import { toBase64 } from '../../base/base64';
+import { ARK_API_HOST } from '../catalogs/serviceBases';
 
 const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 
@@ -32,12 +33,6 @@ function toHex(buffer: ArrayBuffer): string {
   return Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-function toBase64(buffer: ArrayBuffer): string {
-  let binary = '';
-  for (const byte of new Uint8Array(buffer)) binary += String.fromCharCode(byte);
-  return btoa(binary);
-}
-
 function subtle(): SubtleCrypto {
   const crypto = globalThis.crypto;
   if (!crypto?.subtle) throw new Error('当前环境不支持请求签名');
@@ -51,7 +46,7 @@ export async function sha256Hex(text: string): Promise<string> {
 
 async function hmacSha256Base64(key: Uint8Array, message: string): Promise<string> {
   const cryptoKey = await subtle().importKey('raw', key as BufferSource, { name: 'HMAC', hash: 'SHA-256' }, false, ['sign']);
-  return toBase64(await subtle().sign('HMAC', cryptoKey, encoder.encode(message)));
+  return toBase64(new Uint8Array(await subtle().sign('HMAC', cryptoKey, encoder.encode(message))));
 }
 
 /** The Authorization value of a request signed in the page. */

@@ -5,7 +5,7 @@ import { ARK_IMAGE_PATH, ARK_VIDEO_TASKS_PATH, arkTaskStatus, failedRead } from 
 import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../generationTypes';
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
-import { ARK_API_BASE } from '../serviceBases';
+import { ARK_API_BASE } from '../../catalogs/serviceBases';
 import { firstDataUrl } from '../serviceAnswer';
 import { valueAt } from '../../../base/plainObject';
 

@@ -2,7 +2,7 @@
 import { Logger } from '../../../base/logger';
 import { generationClock } from '../generationClock';
 import { errorMessage, type GenerationResult } from '../generationTypes';
-import { MINIMAX_SPEECH_API_BASE, serviceBase } from '../serviceBases';
+import { MINIMAX_SPEECH_API_BASE, serviceBase } from '../../catalogs/serviceBases';
 import { audioMimeType, hexToBytes, type PcmLayout, wrapPcmAsWav } from './hexAudio';
 import { buildSpeechBody, type SpeechRequest, type SpeechTaskState } from './speechTypes';
 

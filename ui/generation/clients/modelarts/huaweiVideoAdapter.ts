@@ -5,7 +5,7 @@ import { failedRead } from '../ark/doubaoGenerator';
 import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../generationTypes';
 import { errorMessage } from '../generationTypes';
 import { PolledTaskGenerator } from '../polledTaskGenerator';
-import { MODELARTS_MAAS_BASE } from '../serviceBases';
+import { MODELARTS_MAAS_BASE } from '../../catalogs/serviceBases';
 import { valueAt } from '../../../base/plainObject';
 
 export const DEFAULT_HUAWEI_VIDEO_MODEL = 'Wan2.2-T2V-A14B';

@@ -2,7 +2,7 @@
 import { Logger } from '../../../base/logger';
 import { generationClock } from '../generationClock';
 import { errorMessage } from '../generationTypes';
-import { SEEDREAM_API_BASE, serviceBase } from '../serviceBases';
+import { SEEDREAM_API_BASE, serviceBase } from '../../catalogs/serviceBases';
 import { SeedreamApiError } from './seedreamApiError';
 import { buildSeedreamPayload, loggablePayload } from './seedreamPayload';
 import type {

@@ -5,6 +5,8 @@ export const ARK_API_BASE = 'https://ark.cn-beijing.volces.com/api/v3';
 /** The ARK host, as the Host header of a signed request names it. */
 export const ARK_API_HOST = new URL(ARK_API_BASE).host;
 export const MODELARTS_MAAS_BASE = 'https://api.modelarts-maas.com/v1';
+/** A Stable Diffusion web UI on the user's own machine. */
+export const STABLE_DIFFUSION_LOCAL_BASE = 'http://127.0.0.1:7860';
 /** Seedream runs on ARK's image generations. */
 export const SEEDREAM_API_BASE = ARK_API_BASE;
 /** MiniMax speech has its own host, apart from its image and video API. */
