@@ -12,11 +12,16 @@ const base64Pattern = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]
 export function fromBase64(text: string): Uint8Array | null {
   if (typeof text !== 'string' || !base64Pattern.test(text)) return null;
   try {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-    return bytes;
+    return fromBase64Forgiving(text);
   } catch {
     return null;
   }
+}
+
+/** The browser's forgiving decoding (white space ignored, padding optional); throws on text that is no base64. */
+export function fromBase64Forgiving(text: string): Uint8Array {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }

@@ -2,6 +2,7 @@
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { GraphEdge, GraphNode, NodeData } from '../../base/graphTypes';
 import { currentNodeData } from '../nodes/nodeActions';
+import { libraryDefaults } from '../nodeStartingData';
 
 export interface SpeechParams {
   modelProvider: string;
@@ -16,17 +17,7 @@ export interface SpeechParams {
   [field: string]: unknown;
 }
 
-export const defaultSpeechParams: Readonly<SpeechParams> = Object.freeze({
-  modelProvider: 'minimax',
-  modelId: 'speech-2.8-hd',
-  text: '',
-  voiceId: 'female-tianmei',
-  speed: 1,
-  pitch: 1,
-  volume: 50,
-  audioFormat: 'mp3',
-  sampleRate: 32000,
-});
+export const defaultSpeechParams: Readonly<SpeechParams> = Object.freeze({ ...libraryDefaults.audioGen, text: '' });
 
 export interface Voice {
   id: string;

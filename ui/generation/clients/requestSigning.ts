@@ -1,4 +1,4 @@
-import { toBase64 } from '../../base/base64';
+import { fromBase64Forgiving, toBase64 } from '../../base/base64';
 import { ARK_API_HOST } from '../catalogs/serviceBases';
 
 const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
@@ -20,10 +20,7 @@ const encoder = new TextEncoder();
  */
 export function decodeSecret(secret: string): Uint8Array {
   try {
-    const binary = atob(secret);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-    return bytes;
+    return fromBase64Forgiving(secret);
   } catch {
     return encoder.encode(secret);
   }
