@@ -1,9 +1,9 @@
+import { toBase64 } from '../../../base/base64';
+
 const encoder = new TextEncoder();
 
 function base64Url(bytes: Uint8Array): string {
-  let binary = '';
-  for (const byte of bytes) binary += String.fromCharCode(byte);
-  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  return toBase64(bytes).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
 const textPart = (value: unknown) => base64Url(encoder.encode(JSON.stringify(value)));
