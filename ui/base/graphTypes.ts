@@ -1,4 +1,6 @@
-// The graph's shared records, as they live in the canvas store and in its persisted record.
+// The graph's shared records, as they live in the canvas store and in its persisted
+// record: the flow library's own node and link types over our data.
+import type { Edge, Node } from '@xyflow/react';
 
 export type NodeType =
   | 'prompt'
@@ -20,33 +22,16 @@ export interface NodeData {
   [field: string]: unknown;
 }
 
-export interface GraphNode {
-  id: string;
-  type: string;
-  position: { x: number; y: number };
-  data: NodeData;
-  selected?: boolean;
-  dragging?: boolean;
-  measured?: { width?: number; height?: number };
-  width?: number;
-  height?: number;
-  resizing?: boolean;
+export interface EdgeData {
+  type?: string;
+  label?: string;
   [field: string]: unknown;
 }
 
-export interface GraphEdge {
-  id: string;
-  source: string;
-  target: string;
-  sourceHandle?: string | null;
-  targetHandle?: string | null;
-  type?: string;
-  animated?: boolean;
-  style?: { stroke?: string; strokeWidth?: number; [property: string]: unknown };
-  data?: { type?: string; label?: string; [field: string]: unknown };
-  selected?: boolean;
-  [field: string]: unknown;
-}
+/** A node on the canvas; every stored node names its view type. */
+export type GraphNode = Node<NodeData, string>;
+
+export type GraphEdge = Edge<EdgeData>;
 
 export interface GraphSnapshot {
   nodes: GraphNode[];

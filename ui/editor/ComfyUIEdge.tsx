@@ -2,11 +2,11 @@
 // stroke, a glow while selected or animated, end dots and an optional label.
 import { EdgeLabelRenderer, type EdgeProps } from '@xyflow/react';
 import { memo, type CSSProperties } from 'react';
+import type { GraphEdge } from '../base/graphTypes';
 import { LINK_STATE_STYLE, hitStrokeWidth, linkPath, linkState } from './edgeGeometry';
 
-function ComfyUIEdgeView({ id, sourceX, sourceY, targetX, targetY, style, data, selected, animated }: EdgeProps) {
-  const edgeData = data as { type?: string; label?: string } | undefined;
-  const state = linkState({ data: edgeData, selected, animated });
+function ComfyUIEdgeView({ id, sourceX, sourceY, targetX, targetY, style, data, selected, animated }: EdgeProps<GraphEdge>) {
+  const state = linkState({ data, selected, animated });
   const { color, width } = LINK_STATE_STYLE[state];
   const path = linkPath(sourceX, sourceY, targetX, targetY);
   const glowId = `glow-${id}`;
@@ -15,7 +15,7 @@ function ComfyUIEdgeView({ id, sourceX, sourceY, targetX, targetY, style, data, 
   const boxIsFlat = Math.abs(targetX - sourceX) < 1 || Math.abs(targetY - sourceY) < 1;
   const glow = (selected || animated) && !boxIsFlat;
   const lineStyle: CSSProperties = {
-    ...(style as CSSProperties | undefined),
+    ...style,
     stroke: color,
     strokeWidth: width,
     strokeDasharray: state === 'invalid' ? '5,5' : 'none',
@@ -29,7 +29,7 @@ function ComfyUIEdgeView({ id, sourceX, sourceY, targetX, targetY, style, data, 
   const dotRadius = selected ? 7 : 5;
   const dotStroke = selected ? 2 : 1;
   const dotClass = selected ? 'animate-pulse' : undefined;
-  const label = edgeData?.label;
+  const label = data?.label;
   return (
     <>
       {(selected || animated) && (

@@ -8,9 +8,7 @@ import {
   useStore,
   useViewport,
   type Connection,
-  type Edge,
   type EdgeChange,
-  type Node,
   type NodeChange,
   type NodeMouseHandler,
 } from '@xyflow/react';
@@ -23,7 +21,7 @@ import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyN
 import { ControlCluster } from './ControlCluster';
 import { createHighlighter, withAnnouncedNode, withoutNode, type DisplayedGraph } from './displayedGraph';
 import { edgeTypeRegistry } from './edgeTypeRegistry';
-import type { GraphNode } from '../base/graphTypes';
+import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { NodeSearch } from './NodeSearch';
 import { jumpTarget } from './nodeSearch';
 import { nodeTypeRegistry } from './nodeTypeRegistry';
@@ -133,16 +131,16 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
     view,
   });
 
-  const onNodesChange = useCallback((changes: NodeChange[]) => {
+  const onNodesChange = useCallback((changes: NodeChange<GraphNode>[]) => {
     applyCanvasNodeChanges(changes, clickOwnsSelection.current);
     if (!firstFitDone.current && changes.some((change) => change.type === 'dimensions')) {
       firstFitDone.current = true;
       requestAnimationFrame(() => view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration));
     }
   }, [view]);
-  const onEdgesChange = useCallback((changes: EdgeChange[]) => applyCanvasEdgeChanges(changes), []);
+  const onEdgesChange = useCallback((changes: EdgeChange<GraphEdge>[]) => applyCanvasEdgeChanges(changes), []);
   const onConnect = useCallback((connection: Connection) => applyConnection(connection), []);
-  const onNodeClick: NodeMouseHandler = useCallback((event, node) => applyNodeClick(node.id, event.ctrlKey || event.metaKey), []);
+  const onNodeClick: NodeMouseHandler<GraphNode> = useCallback((event, node) => applyNodeClick(node.id, event.ctrlKey || event.metaKey), []);
   const onPaneClick = useCallback(() => {
     useCanvasStore.getState().clearSelection();
     setMenu(null);
@@ -208,8 +206,8 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
       onContextMenu={onContextMenu}
     >
       <VirtualizedFlow
-        nodes={shownNodes as unknown as Node[]}
-        edges={displayed.edges as unknown as Edge[]}
+        nodes={shownNodes}
+        edges={displayed.edges}
         className={layered ? 'lumen-view-layered' : undefined}
         nodeTypes={nodeTypeRegistry}
         edgeTypes={edgeTypeRegistry}

@@ -1,9 +1,10 @@
 // The wrapper through which the editor draws its canvas. With culling on and
 // more nodes than the threshold it hands the canvas only the nodes in or near
 // the view (and the links between them); everything else passes through.
-import { ReactFlow, useStore, type Edge, type Node, type OnMove, type ReactFlowProps, type Viewport } from '@xyflow/react';
+import { ReactFlow, useStore, type OnMove, type ReactFlowProps, type Viewport } from '@xyflow/react';
 import { BarChart3 } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
@@ -11,9 +12,9 @@ export const SLOW_CULLING_MS = 30;
 const STATS_INTERVAL_MS = 500;
 const FALLBACK_SIZE = { width: 800, height: 600 };
 
-export interface VirtualizedFlowProps extends Omit<ReactFlowProps, 'nodes' | 'edges' | 'children'> {
-  nodes: Node[];
-  edges: Edge[];
+export interface VirtualizedFlowProps extends Omit<ReactFlowProps<GraphNode, GraphEdge>, 'nodes' | 'edges' | 'children'> {
+  nodes: GraphNode[];
+  edges: GraphEdge[];
   children?: ReactNode;
 }
 
@@ -50,7 +51,7 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
     return () => observer.disconnect();
   }, []);
 
-  const lastDrawn = useRef<Node[]>(nodes);
+  const lastDrawn = useRef<GraphNode[]>(nodes);
   const drawnNodes = useMemo(() => {
     if (!active || !transform || size.width === 0 || size.height === 0) return nodes;
     const started = performance.now();

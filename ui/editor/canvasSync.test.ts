@@ -7,7 +7,7 @@ import type { GraphNode } from '../base/graphTypes';
 
 const node = (id: string, x = 0): GraphNode => ({ id, type: 'prompt', position: { x, y: 0 }, data: { type: 'prompt' } });
 const canvas = () => useCanvasStore.getState();
-const step = (id: string, x: number, dragging: boolean): NodeChange => ({ type: 'position', id, position: { x, y: 0 }, dragging });
+const step = (id: string, x: number, dragging: boolean): NodeChange<GraphNode> => ({ type: 'position', id, position: { x, y: 0 }, dragging });
 
 beforeEach(() => {
   useCanvasStore.setState({
@@ -38,7 +38,7 @@ describe('writing canvas changes into the store', () => {
   });
 
   it('turns a reported selection into the store selection, unless a node click owns it', () => {
-    const marks: NodeChange[] = [
+    const marks: NodeChange<GraphNode>[] = [
       { type: 'select', id: 'a', selected: true },
       { type: 'select', id: 'c', selected: true },
     ];

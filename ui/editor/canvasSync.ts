@@ -1,6 +1,6 @@
 // Writes what the canvas reports back into the canvas store. Changes always
 // apply to the whole node list, never only to the nodes currently drawn.
-import { applyEdgeChanges, applyNodeChanges, type EdgeChange, type Node, type NodeChange, type Edge } from '@xyflow/react';
+import { applyEdgeChanges, applyNodeChanges, type EdgeChange, type NodeChange } from '@xyflow/react';
 import { generateId } from '../base/generateId';
 import { useCanvasStore, type CanvasState } from '../graph/canvasStore';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
@@ -21,11 +21,11 @@ function setSelection(next: SelectionState): void {
  * the click. Moves, sizes and removals are recorded (one step per gesture) and
  * written with `setNodes`.
  */
-export function applyCanvasNodeChanges(changes: NodeChange[], clickOwnsSelection: boolean): void {
+export function applyCanvasNodeChanges(changes: NodeChange<GraphNode>[], clickOwnsSelection: boolean): void {
   const selects = changes.filter((change) => change.type === 'select');
   const others = selects.length === 0 ? changes : changes.filter((change) => change.type !== 'select');
   if (others.length > 0) {
-    const write = (canvas: CanvasState) => canvas.setNodes(applyNodeChanges(others, canvas.nodes as unknown as Node[]) as unknown as GraphNode[]);
+    const write = (canvas: CanvasState) => canvas.setNodes(applyNodeChanges(others, canvas.nodes));
     const canvas = useCanvasStore.getState();
     if (changesNeedSnapshot(others, [], canvas.nodes)) asOneStep(write);
     else write(canvas);
@@ -38,11 +38,11 @@ export function applyCanvasNodeChanges(changes: NodeChange[], clickOwnsSelection
 }
 
 /** Link changes from the canvas: selection marks and removals, written with `setEdges`. */
-export function applyCanvasEdgeChanges(changes: EdgeChange[]): void {
+export function applyCanvasEdgeChanges(changes: EdgeChange<GraphEdge>[]): void {
   if (changes.length === 0) return;
   const write = (canvas: CanvasState) => {
     const current = canvas.edges;
-    const next = applyEdgeChanges(changes, current as unknown as Edge[]) as unknown as GraphEdge[];
+    const next = applyEdgeChanges(changes, current);
     if (next.length === current.length && next.every((edge, index) => edge === current[index])) return;
     canvas.setEdges(next);
   };

@@ -2,7 +2,7 @@
 // dragging one node must not re-render the others.
 import { act, cleanup } from '@testing-library/react';
 import type { NodeChange, NodeProps, NodeTypes } from '@xyflow/react';
-import { Profiler, type ComponentType } from 'react';
+import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { useCanvasStore } from '../graph/canvasStore';
@@ -15,10 +15,9 @@ let renders: Map<string, number>;
 // Every view of the registry, counting each commit of its subtree (its own store reads included).
 const countingTypes: NodeTypes = Object.fromEntries(
   Object.entries(nodeTypeRegistry).map(([type, View]) => {
-    const Shown = View as ComponentType<NodeProps>;
-    const Counting = (props: NodeProps) => (
+    const Counting = (props: NodeProps<GraphNode>) => (
       <Profiler id={props.id} onRender={() => renders.set(props.id, (renders.get(props.id) ?? 0) + 1)}>
-        <Shown {...props} />
+        <View {...props} />
       </Profiler>
     );
     return [type, Counting];
@@ -63,7 +62,7 @@ const graph = (): { nodes: GraphNode[]; edges: GraphEdge[] } => ({
 
 function dragSteps(id: string, steps: number) {
   for (let step = 1; step <= steps; step += 1) {
-    const change: NodeChange = { id, type: 'position', position: { x: 15 * step, y: 15 * step }, dragging: step < steps };
+    const change: NodeChange<GraphNode> = { id, type: 'position', position: { x: 15 * step, y: 15 * step }, dragging: step < steps };
     act(() => applyCanvasNodeChanges([change], false));
   }
 }

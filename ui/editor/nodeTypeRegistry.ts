@@ -6,8 +6,8 @@ import { generationNodeViews } from './generationNodes';
 import { inputOutputNodeViews } from './nodes';
 
 export const nodeTypeRegistry: NodeTypes = {
-  audioGen: AudioGenNode as NodeTypes[string],
-  seedream: SeedreamNode as NodeTypes[string],
+  audioGen: AudioGenNode,
+  seedream: SeedreamNode,
   ...inputOutputNodeViews,
-  ...(generationNodeViews as NodeTypes),
+  ...generationNodeViews,
 };

@@ -53,7 +53,7 @@ export function isPromptSource(node: GraphNode): boolean {
 
 /** The first present, non-empty prompt field of the node's data, as text. */
 export function promptTextOf(node: GraphNode): string {
-  const data = (node.data ?? {}) as Record<string, unknown>;
+  const data = node.data ?? {};
   for (const field of promptTextFields) {
     const value = data[field];
     if (value !== undefined && value !== null && value !== '') return String(value);

@@ -2,17 +2,14 @@
 // common handles, the header with its collapse and delete buttons, a guard that
 // keeps a failing body inside the node, and the run button.
 import { Component, type ReactNode } from 'react';
-import { Handle, NodeResizer, Position } from '@xyflow/react';
+import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { useCanvasStore } from '../../graph/canvasStore';
-import type { NodeData } from '../../base/graphTypes';
+import type { GraphNode } from '../../base/graphTypes';
 import { removeNode } from '../nodes/nodeActions';
 import { runButtonLabel, type NodeTask } from './runRecord';
 
-export interface GenerationNodeProps {
-  id: string;
-  data: NodeData;
-  selected?: boolean;
-}
+/** What a generation view reads of the props the canvas gives a node view. */
+export type GenerationNodeProps = Pick<NodeProps<GraphNode>, 'id' | 'data' | 'selected'>;
 
 export const handleStyle = (top: string, color: string) => ({ top, background: color, width: 10, height: 10 });
 

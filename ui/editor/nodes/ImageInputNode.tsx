@@ -4,7 +4,8 @@ import type { NodeProps } from '@xyflow/react';
 import { Image as ImageIcon, Loader2, Maximize2 } from 'lucide-react';
 import { MediaInputFrame, type MediaInputKind } from './MediaInputFrame';
 import { NodeButton } from './NodeControls';
-import { mediaUrlField, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { mediaUrlField, textField, useNodeDataWriter } from './nodeActions';
+import type { GraphNode } from '../../base/graphTypes';
 
 const imageInput: MediaInputKind = {
   kind: 'image',
@@ -21,7 +22,7 @@ const imageInput: MediaInputKind = {
   previewAlt: '预览图片',
 };
 
-export function ImageInputNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function ImageInputNode({ id, data, selected }: NodeProps<GraphNode>) {
   const write = useNodeDataWriter(id);
   const [loaded, setLoaded] = useState(false);
   const imageUrl = mediaUrlField(data.imageUrl);

@@ -7,7 +7,8 @@ import { Upload } from 'lucide-react';
 import { downloadUrl } from '../../base/mediaLinks';
 import { MediaPreview } from './MediaPreview';
 import { NodeHeader } from './NodeControls';
-import { isExpanded, mediaUrlField, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { isExpanded, mediaUrlField, textField, useNodeDataWriter } from './nodeActions';
+import type { GraphNode } from '../../base/graphTypes';
 
 export interface MediaInputKind {
   kind: 'image' | 'video';
@@ -34,7 +35,7 @@ export function MediaInputFrame({
   selected,
   media,
   children,
-}: Pick<NodeProps<FlowNode>, 'id' | 'data' | 'selected'> & {
+}: Pick<NodeProps<GraphNode>, 'id' | 'data' | 'selected'> & {
   media: MediaInputKind;
   /** The loaded media and its captions; `openPreview` opens the large preview. */
   children: (openPreview: () => void) => ReactNode;

@@ -7,7 +7,8 @@ import { windowEvents, type NodeOutputMediaDetail } from '../../base/windowEvent
 import { downloadUrl, openInNewWindow } from '../../base/mediaLinks';
 import { MediaPreview } from './MediaPreview';
 import { NodeHeader } from './NodeControls';
-import { isExpanded, mediaUrlField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { isExpanded, mediaUrlField, useNodeDataWriter } from './nodeActions';
+import type { GraphNode } from '../../base/graphTypes';
 
 /** Only the received field and the kind: two events in one tick must both survive. */
 export function outputMediaPatch(detail: NodeOutputMediaDetail): Record<string, unknown> {
@@ -21,7 +22,7 @@ export function outputFileName(mediaType: unknown, now = Date.now()): string {
   return `output_${now}.${mediaType === 'image' ? 'png' : 'mp4'}`;
 }
 
-export function OutputNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function OutputNode({ id, data, selected }: NodeProps<GraphNode>) {
   const write = useNodeDataWriter(id);
   const [previewOpen, setPreviewOpen] = useState(false);
   const expanded = isExpanded(data);

@@ -9,14 +9,15 @@ import { nodeById, outgoingEdges } from '../../graph/graphIndex';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { promptStats } from '../prompt/promptStats';
 import { NodeHeader } from './NodeControls';
-import { currentNodeData, isExpanded, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { currentNodeData, isExpanded, textField, useNodeDataWriter } from './nodeActions';
+import type { GraphNode } from '../../base/graphTypes';
 
 /** The prompt and its copies, written together in one update. */
 export function promptPatch(text: string): Record<string, string> {
   return { prompt: text, text, content: text, value: text, localPrompt: text };
 }
 
-export function PromptNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function PromptNode({ id, data, selected }: NodeProps<GraphNode>) {
   const write = useNodeDataWriter(id);
   const [optimizerOpen, setOptimizerOpen] = useState(false);
   const prompt = textField(data.prompt);

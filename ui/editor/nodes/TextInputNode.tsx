@@ -5,11 +5,12 @@ import { ChevronDown, ChevronUp, Copy, FileText, Sparkles, Trash2 } from 'lucide
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { copyText } from '../../base/mediaLinks';
 import { NodeButton } from './NodeControls';
-import { isExpanded, removeNode, textField, useNodeDataWriter, type FlowNode } from './nodeActions';
+import { isExpanded, removeNode, textField, useNodeDataWriter } from './nodeActions';
+import type { GraphNode } from '../../base/graphTypes';
 
 export const DEFAULT_VARIABLE_NAME = 'text_output';
 
-export function TextInputNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function TextInputNode({ id, data, selected }: NodeProps<GraphNode>) {
   const write = useNodeDataWriter(id);
   const [optimizerOpen, setOptimizerOpen] = useState(false);
   const text = textField(data.text);

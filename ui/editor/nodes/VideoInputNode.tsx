@@ -4,7 +4,8 @@ import type { NodeProps } from '@xyflow/react';
 import { Maximize2, Play, Video } from 'lucide-react';
 import { MediaInputFrame, type MediaInputKind } from './MediaInputFrame';
 import { NodeButton } from './NodeControls';
-import { mediaUrlField, textField, type FlowNode } from './nodeActions';
+import { mediaUrlField, textField } from './nodeActions';
+import type { GraphNode } from '../../base/graphTypes';
 
 const videoInput: MediaInputKind = {
   kind: 'video',
@@ -21,7 +22,7 @@ const videoInput: MediaInputKind = {
   previewAlt: '预览视频',
 };
 
-export function VideoInputNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function VideoInputNode({ id, data, selected }: NodeProps<GraphNode>) {
   const videoElement = useRef<HTMLVideoElement>(null);
   const [playing, setPlaying] = useState(false);
   const videoUrl = mediaUrlField(data.videoUrl);

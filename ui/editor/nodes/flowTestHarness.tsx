@@ -1,10 +1,9 @@
 // For unit tests: draws the canvas store's graph with the given node views in
 // a real React Flow, as the flow editor does, inside jsdom.
 import { render } from '@testing-library/react';
-import { ReactFlow, ReactFlowProvider, type Edge, type NodeTypes } from '@xyflow/react';
+import { ReactFlow, ReactFlowProvider, type NodeTypes } from '@xyflow/react';
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
-import type { FlowNode } from './nodeActions';
 
 class NoopResizeObserver {
   observe() {}
@@ -26,8 +25,8 @@ export function installFlowDomStubs(): void {
 }
 
 function StoreFlow({ nodeTypes }: { nodeTypes: NodeTypes }) {
-  const nodes = useCanvasStore((state) => state.nodes) as unknown as FlowNode[];
-  const edges = useCanvasStore((state) => state.edges) as unknown as Edge[];
+  const nodes = useCanvasStore((state) => state.nodes);
+  const edges = useCanvasStore((state) => state.edges);
   return (
     <div style={{ width: 1200, height: 800 }}>
       <ReactFlow nodes={nodes} edges={edges} nodeTypes={nodeTypes} />

@@ -1,12 +1,9 @@
 // What every node view does to its own node: write the fields it changes
 // (merged into the node's current data) and delete itself.
 import { useCallback } from 'react';
-import type { Node } from '@xyflow/react';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { deleteNode } from '../actions';
 import type { NodeData } from '../../base/graphTypes';
-
-export type FlowNode = Node<NodeData>;
 
 /** A writer that merges a patch of changed fields into the node's current data. */
 export function useNodeDataWriter(nodeId: string): (patch: Record<string, unknown>) => void {

@@ -4,18 +4,19 @@ import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { useIncomingLinks } from '../generationNodes/incomingLinks';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
-import { removeNode, type FlowNode } from '../nodes/nodeActions';
+import { removeNode } from '../nodes/nodeActions';
 import { linkedPromptOf, type LinkedPrompt } from './linkedPrompt';
 import { ReferencePictures } from './ReferencePictures';
 import { runSeedream, type SeedreamTask } from './seedreamRun';
 import { SeedreamResult } from './SeedreamResult';
 import { AlgorithmSettings, OutputSettings } from './SeedreamSettingsPanel';
 import { chooseMode, configOf, modeOf, paramsOf, seedreamModes, showsPictures } from './seedreamSettings';
+import type { GraphNode } from '../../base/graphTypes';
 
 const ACCENT = '#8B5CF6';
 const handle = (color: string) => ({ background: color, width: 10, height: 10 });
 
-function taskOf(data: FlowNode['data']): SeedreamTask | undefined {
+function taskOf(data: GraphNode['data']): SeedreamTask | undefined {
   const task = data.task;
   return task && typeof task === 'object' && !Array.isArray(task) ? (task as unknown as SeedreamTask) : undefined;
 }
@@ -77,7 +78,7 @@ function PromptSection({ linked }: { linked: LinkedPrompt }) {
   );
 }
 
-function SeedreamBody({ id, data }: { id: string; data: FlowNode['data'] }) {
+function SeedreamBody({ id, data }: { id: string; data: GraphNode['data'] }) {
   const linked = useLinkedPrompt(id);
   const [generating, setGenerating] = useState(false);
   const mode = modeOf(data);
@@ -131,7 +132,7 @@ function SeedreamBody({ id, data }: { id: string; data: FlowNode['data'] }) {
   );
 }
 
-export function SeedreamNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function SeedreamNode({ id, data, selected }: NodeProps<GraphNode>) {
   const expanded = data.isExpanded !== false;
   const mode = modeOf(data);
   const toggle = () => useCanvasStore.getState().updateNodeData(id, { isExpanded: !expanded });

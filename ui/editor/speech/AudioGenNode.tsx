@@ -7,10 +7,11 @@ import { useIncomingLinks } from '../generationNodes/incomingLinks';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
 import { BodyPortal } from '../widgets/BodyPortal';
 import { isSafeMediaUrl } from '../../base/mediaLinks';
-import { removeNode, type FlowNode } from '../nodes/nodeActions';
+import { removeNode } from '../nodes/nodeActions';
 import { validateNodeBinding } from '../../graph/promptBinding';
 import { generateSpeech, previewVoice, type SpeechOutcome } from './speechActions';
 import { audioFormats, linkedTextOf, speechParamsOf, voiceLabel, voices, writeSpeechParams, type SpeechParams } from './speechSettings';
+import type { GraphNode } from '../../base/graphTypes';
 
 const ACCENT = '#9B59B6';
 const selectClass = 'nodrag w-full rounded border border-white/10 bg-[#2A2A2E] px-2 py-1 text-white';
@@ -94,7 +95,7 @@ function TextBlock({ nodeId, bound, params }: { nodeId: string; bound: boolean; 
   );
 }
 
-function SpeechBody({ id, data, bound }: { id: string; data: FlowNode['data']; bound: boolean }) {
+function SpeechBody({ id, data, bound }: { id: string; data: GraphNode['data']; bound: boolean }) {
   const params = speechParamsOf(data);
   // Keys may be entered while the node is shown.
   useApiConfigStore((state) => state.configs.minimax);
@@ -198,7 +199,7 @@ function SpeechBody({ id, data, bound }: { id: string; data: FlowNode['data']; b
   );
 }
 
-export function AudioGenNode({ id, data, selected }: NodeProps<FlowNode>) {
+export function AudioGenNode({ id, data, selected }: NodeProps<GraphNode>) {
   const [expanded, setExpanded] = useState(() => data.isExpanded !== false);
   const { bound } = useBinding(id);
   return (
