@@ -128,15 +128,18 @@ describe('link view and zoom toolbar', () => {
         ],
       });
       await page.locator('.react-flow__edge[data-id="bad"]').waitFor();
-      // Click the link a quarter of the way along (its label sits at the middle).
-      const point = await page.evaluate(() => {
-        const path = document.querySelector('.react-flow__edge[data-id="bad"] [data-testid="link-hit"]');
-        const local = path.getPointAtLength(path.getTotalLength() / 4);
-        const screen = new DOMPoint(local.x, local.y).matrixTransform(path.getScreenCTM());
-        return { x: screen.x, y: screen.y };
-      });
-      await page.mouse.click(point.x, point.y);
-      await waitFor(async () => (await page.locator('.react-flow__edge.selected[data-id="bad"]').count()) === 1, { what: 'link selected' });
+      // Click the link a quarter of the way along (its label sits at the middle). The opening
+      // fit may still move the view, so the point is found again for each try.
+      await waitFor(async () => {
+        const point = await page.evaluate(() => {
+          const path = document.querySelector('.react-flow__edge[data-id="bad"] [data-testid="link-hit"]');
+          const local = path.getPointAtLength(path.getTotalLength() / 4);
+          const screen = new DOMPoint(local.x, local.y).matrixTransform(path.getScreenCTM());
+          return { x: screen.x, y: screen.y };
+        });
+        await page.mouse.click(point.x, point.y);
+        return (await page.locator('.react-flow__edge.selected[data-id="bad"]').count()) === 1;
+      }, { what: 'link selected' });
       const bad = await page.evaluate(() => {
         const edge = document.querySelector('.react-flow__edge[data-id="bad"]');
         const line = edge.querySelector('[data-link-state]');
