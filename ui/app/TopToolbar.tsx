@@ -45,10 +45,12 @@ export function TopToolbar({ onOpenFileManager, onOpenCacheClearPanel, onOpenSet
     setOpenGroup(null);
   };
 
+  // A solid colour (the old translucent one blended over the canvas): the canvas
+  // moves beneath the bar, and a backdrop blur would be redone on every frame.
   return (
     <header
       data-testid="top-toolbar"
-      className="fixed inset-x-0 top-0 z-30 flex h-14 items-center gap-2 border-b border-white/10 bg-[#121214]/80 px-4 shadow-sm backdrop-blur"
+      className="fixed inset-x-0 top-0 z-30 flex h-14 items-center gap-2 border-b border-white/10 bg-[#111113] px-4 shadow-sm"
     >
       <div className="flex items-center gap-2 border-r border-white/10 pr-4">
         <div className="flex h-9 w-9 items-center justify-center rounded-lg bg-gradient-to-br from-[#8B5CF6] to-[#00E5FF]">

@@ -1,5 +1,5 @@
 // A minimap of the whole graph (including nodes culling leaves undrawn),
-// painted on a canvas: panning redraws a few rectangles instead of re-laying
+// painted on canvases: panning redraws a few rectangles instead of re-laying
 // out one element per node. It neither pans nor zooms the view.
 import { useStore } from '@xyflow/react';
 import { useLayoutEffect, useMemo, useRef } from 'react';
@@ -18,42 +18,73 @@ const MASK_STROKE = '#007aff';
 
 export const minimapColour = (type: string | undefined): string => MINIMAP_COLOURS[type ?? ''] ?? OTHER_COLOUR;
 
+interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+interface MinimapMapping {
+  scale: number;
+  offsetX: number;
+  offsetY: number;
+}
+
+/** Fits the graph and the view, with a tenth to spare, into the map. */
+function minimapMapping(bounds: Box | null, view: Box, width: number, height: number): MinimapMapping {
+  const left = Math.min(view.x, bounds?.x ?? view.x);
+  const top = Math.min(view.y, bounds?.y ?? view.y);
+  const right = Math.max(view.x + view.width, bounds ? bounds.x + bounds.width : -Infinity);
+  const bottom = Math.max(view.y + view.height, bounds ? bounds.y + bounds.height : -Infinity);
+  const scale = Math.max((right - left) / width, (bottom - top) / height) * 1.1 || 1;
+  return { scale, offsetX: left - (width * scale - (right - left)) / 2, offsetY: top - (height * scale - (bottom - top)) / 2 };
+}
+
+/** The canvas's 2D context, sized for the display's pixel ratio and cleared. */
+function freshContext(canvas: HTMLCanvasElement | null, width: number, height: number): CanvasRenderingContext2D | null {
+  const context = canvas?.getContext('2d');
+  if (!canvas || !context) return null;
+  const ratio = window.devicePixelRatio || 1;
+  if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
+  if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.clearRect(0, 0, width, height);
+  return context;
+}
+
+const layerStyle = (width: number, height: number) => ({ position: 'absolute', inset: 0, width, height, display: 'block' }) as const;
+
+// The nodes and the view's frame are painted on two stacked canvases: while the
+// view pans inside the graph only the frame is redrawn, whatever the graph's size.
 export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; height?: number }) {
   const nodes = useCanvasStore((state) => state.nodes);
   const transform = useStore((state) => state.transform);
   const viewWidth = useStore((state) => state.width);
   const viewHeight = useStore((state) => state.height);
-  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const nodesRef = useRef<HTMLCanvasElement>(null);
+  const frameRef = useRef<HTMLCanvasElement>(null);
   const bounds = useMemo(() => graphBounds(nodes), [nodes]);
 
+  const [tx, ty, zoom] = transform;
+  const view = { x: -tx / zoom, y: -ty / zoom, width: viewWidth / zoom, height: viewHeight / zoom };
+  const { scale, offsetX, offsetY } = minimapMapping(bounds, view, width, height);
+
   useLayoutEffect(() => {
-    const canvas = canvasRef.current;
-    const context = canvas?.getContext('2d');
-    if (!canvas || !context) return;
-    const ratio = window.devicePixelRatio || 1;
-    if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
-    if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);
-    context.setTransform(ratio, 0, 0, ratio, 0, 0);
-    context.clearRect(0, 0, width, height);
-
-    const [tx, ty, zoom] = transform;
-    const view = { x: -tx / zoom, y: -ty / zoom, width: viewWidth / zoom, height: viewHeight / zoom };
-    const left = Math.min(view.x, bounds?.x ?? view.x);
-    const top = Math.min(view.y, bounds?.y ?? view.y);
-    const right = Math.max(view.x + view.width, bounds ? bounds.x + bounds.width : -Infinity);
-    const bottom = Math.max(view.y + view.height, bounds ? bounds.y + bounds.height : -Infinity);
-    const scale = Math.max((right - left) / width, (bottom - top) / height) * 1.1 || 1;
-    const offsetX = left - (width * scale - (right - left)) / 2;
-    const offsetY = top - (height * scale - (bottom - top)) / 2;
-    const toMap = (x: number, y: number) => [(x - offsetX) / scale, (y - offsetY) / scale] as const;
-
+    const context = freshContext(nodesRef.current, width, height);
+    if (!context) return;
     for (const node of nodes) {
       const size = nodeSize(node);
-      const [x, y] = toMap(node.position.x, node.position.y);
       context.fillStyle = minimapColour(node.type);
-      context.fillRect(x, y, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
+      context.fillRect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
     }
-    const [vx, vy] = toMap(view.x, view.y);
+  }, [nodes, scale, offsetX, offsetY, width, height]);
+
+  useLayoutEffect(() => {
+    const context = freshContext(frameRef.current, width, height);
+    if (!context) return;
+    const vx = (view.x - offsetX) / scale;
+    const vy = (view.y - offsetY) / scale;
     const vw = view.width / scale;
     const vh = view.height / scale;
     context.beginPath();
@@ -64,11 +95,12 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
     context.strokeStyle = MASK_STROKE;
     context.lineWidth = 1;
     context.strokeRect(vx, vy, vw, vh);
-  }, [nodes, bounds, transform, viewWidth, viewHeight, width, height]);
+  }, [view.x, view.y, view.width, view.height, scale, offsetX, offsetY, width, height]);
 
   return (
-    <div className="react-flow__minimap" data-testid="minimap" style={{ width, height }}>
-      <canvas ref={canvasRef} role="img" aria-label="小地图" style={{ width, height, display: 'block' }} />
+    <div className="react-flow__minimap" data-testid="minimap" style={{ width, height, position: 'relative' }}>
+      <canvas ref={nodesRef} style={layerStyle(width, height)} />
+      <canvas ref={frameRef} role="img" aria-label="小地图" style={layerStyle(width, height)} />
     </div>
   );
 }

@@ -27,6 +27,7 @@ import { jumpTarget } from './nodeSearch';
 import { nodeTypeRegistry } from './nodeTypeRegistry';
 import { useCanvasKeys } from './useCanvasKeys';
 import { useEditorView } from './useEditorView';
+import { viewDepthClass } from './viewDepth';
 import { VirtualizedFlow } from './VirtualizedFlow';
 import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
 import { WorkspaceButtons, type WorkspacePanels } from './WorkspaceButtons';
@@ -36,8 +37,6 @@ export const CANVAS_BACKGROUND = '#0F0F0F';
 const SNAP_GRID: [number, number] = [15, 15];
 const PAN_BUTTONS = [1, 2];
 const FIRST_FIT = { margin: 0.1, duration: 800 };
-/** From this zoom on the view moves as one composited layer (see styles.css). */
-export const LAYERED_VIEW_MIN_ZOOM = 0.5;
 
 export interface FlowEditorProps {
   /** The workspace panels the buttons at the canvas's left edge open. */
@@ -95,7 +94,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const shownNodes = useMemo(() => highlight(displayed.nodes, selectedNodeIds), [highlight, displayed.nodes, selectedNodeIds]);
 
   const flow = useReactFlow();
-  const layered = useStore((state) => state.transform[2] >= LAYERED_VIEW_MIN_ZOOM);
+  const depthClass = useStore((state) => viewDepthClass(state.transform[2]));
   const view = useEditorView();
   const frameRef = useRef<HTMLDivElement>(null);
   const clickOwnsSelection = useRef(false);
@@ -208,7 +207,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
       <VirtualizedFlow
         nodes={shownNodes}
         edges={displayed.edges}
-        className={layered ? 'lumen-view-layered' : undefined}
+        className={depthClass}
         nodeTypes={nodeTypeRegistry}
         edgeTypes={edgeTypeRegistry}
         onNodesChange={onNodesChange}

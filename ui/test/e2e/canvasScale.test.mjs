@@ -172,6 +172,46 @@ describe('link view and zoom toolbar', () => {
     }
   });
 
+  test('far out a node is drawn as its card alone; at full size with everything again', async () => {
+    const seed = () => {
+      const node = (id, type, x) => ({ id, type, position: { x, y: 0 }, data: { type } });
+      const graph = {
+        nodes: [node('p', 'prompt', 0), node('i', 'imageGen', 500)],
+        edges: [{ id: 'l', source: 'p', target: 'i', sourceHandle: 'prompt', targetHandle: 'prompt', type: 'comfyui', animated: true }],
+      };
+      localStorage.setItem('lumen-weave-canvas', JSON.stringify({ state: graph, version: 1 }));
+      const record = { enabled: false, nodeThreshold: 500, viewportBuffer: 0.2, preloadMargin: 0.2, savedViewport: { x: 100, y: 200, zoom: 0.2 } };
+      localStorage.setItem('virtual-render-storage', JSON.stringify({ state: record, version: 0 }));
+    };
+    const app = await openApp(server, { initScripts: [seed] });
+    const { page } = app;
+    const drawn = () =>
+      page.evaluate(() => {
+        const node = document.querySelector('.react-flow__node[data-id="p"]');
+        const card = node.firstElementChild;
+        const box = card.getBoundingClientRect();
+        return {
+          card: getComputedStyle(card).visibility,
+          shadow: getComputedStyle(card).boxShadow !== 'none',
+          text: getComputedStyle(node.querySelector('textarea')).visibility,
+          glow: getComputedStyle(document.querySelector('.react-flow__edge[data-id="l"] [data-link-state]')).filter !== 'none',
+          size: [box.width, box.height].map((side) => Math.round(side / Number(/scale\(([^)]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)[1]))),
+        };
+      });
+    try {
+      await page.locator('.react-flow__edge[data-id="l"]').waitFor();
+      const far = await drawn();
+      assert.deepEqual({ ...far, size: undefined }, { card: 'visible', shadow: false, text: 'hidden', glow: false, size: undefined });
+      await jumpTo(page, 'prompt');
+      const near = await drawn();
+      assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, text: 'visible', glow: true, size: undefined });
+      // The contents keep their layout far out: the card is as large either way, so links end where they did.
+      assert.deepEqual(far.size, near.size);
+    } finally {
+      await app.close();
+    }
+  });
+
   test('the zoom toolbar shows 76% at zoom 0.756', async () => {
     const seed = () => {
       const record = { enabled: false, nodeThreshold: 500, viewportBuffer: 0.2, preloadMargin: 0.2, savedViewport: { x: 0, y: 0, zoom: 0.756 } };
