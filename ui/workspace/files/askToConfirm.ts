@@ -1,11 +1,9 @@
-import { isHostAvailable } from '../../base/bridge';
-import { confirm as nativeConfirm } from '../../base/dialog';
+import { askConfirmation } from '../../base/nativeDialogs';
 
-/** The native yes/no question (the page's own outside the shell); a failed dialog counts as no. */
+/** The yes/no question before deleting; a failed dialog counts as no. */
 export async function askToConfirm(text: string): Promise<boolean> {
   try {
-    if (isHostAvailable()) return (await nativeConfirm(text)) === true;
-    return Boolean(await (window.confirm(text) as unknown as boolean | Promise<boolean>));
+    return (await askConfirmation(text)) === true;
   } catch (error) {
     console.error('确认对话框失败:', error);
     return false;
