@@ -16,6 +16,8 @@ const STEPS = Number(process.env.STEPS ?? 120);
 const STABILITY = process.env.STABILITY !== '0';
 // Real node views are up to 360 px wide and some 600 px tall: space the grid so they do not overlap.
 const GRID = { columns: 40, gapX: 420, gapY: 680 };
+// The canvas pans along while a dragged node is within 40 px of its edge.
+const AUTO_PAN_CLEARANCE = 60;
 
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -88,7 +90,13 @@ const FRAMES_SCRIPT = `
       document.body.appendChild(run.layer);
     }
     if (kind === 'drag') {
-      // A point inside a node on screen that starts a drag (not on a control).
+      // A point inside a node on screen that starts a drag (not on a control),
+      // far enough from the canvas's edges that the whole drag (3 px right per
+      // step) stays out of the band where the canvas pans along (40 px): the
+      // drag is measured, not a pan of the whole view.
+      const pane = document.querySelector('.react-flow__pane').getBoundingClientRect();
+      const clear = ${AUTO_PAN_CLEARANCE};
+      const inPane = (px, py) => px >= pane.left + clear && py >= pane.top + clear && px < pane.right - clear - 3 * ${STEPS} && py < pane.bottom - clear;
       const inView = (box) => box.right > 0 && box.bottom > 0 && box.left < innerWidth && box.top < innerHeight;
       for (const candidate of document.querySelectorAll('.react-flow__node')) {
         const box = candidate.getBoundingClientRect();
@@ -96,7 +104,7 @@ const FRAMES_SCRIPT = `
         for (const [fx, fy] of [[0.5, 0.03], [0.3, 0.05], [0.5, 0.5], [0.1, 0.1], [0.9, 0.02]]) {
           const px = box.left + box.width * fx;
           const py = box.top + box.height * fy;
-          if (px < 0 || py < 0 || px >= innerWidth || py >= innerHeight) continue;
+          if (!inPane(px, py)) continue;
           const hit = document.elementFromPoint(px, py);
           if (hit && hit.closest('.react-flow__node') === candidate && !hit.closest('.nodrag, input, textarea, select, button')) {
             run.node = candidate;
@@ -109,6 +117,7 @@ const FRAMES_SCRIPT = `
       }
       if (!run.node) return finish({ error: 'no node to drag on screen' });
       run.startBox = run.node.getBoundingClientRect();
+      run.startView = document.querySelector('.react-flow__viewport').style.transform;
       document.elementFromPoint(run.x, run.y).dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, clientX: run.x, clientY: run.y, button: 0, buttons: 1, view: window }));
     }
   }
@@ -128,8 +137,9 @@ const FRAMES_SCRIPT = `
         const box = run.node.getBoundingClientRect();
         moved = Math.abs(box.left - run.startBox.left) + Math.abs(box.top - run.startBox.top) > 1;
       }
+      const panned = last && kind === 'drag' ? document.querySelector('.react-flow__viewport').style.transform !== run.startView : null;
       if (last && run.layer) run.layer.remove();
-      finish({ sync, frames, moved });
+      finish({ sync, frames, moved, panned });
       return;
     }
     done_ += 1;
@@ -170,7 +180,7 @@ async function chunkResult(driver) {
 }
 
 async function frames(driver, kind) {
-  const all = { sync: [], frames: [], moved: null };
+  const all = { sync: [], frames: [], moved: null, panned: null };
   for (let done = 0; done < STEPS; done += CHUNK) {
     const steps = Math.min(CHUNK, STEPS - done);
     await driver.executeScript('window.__benchChunk = null;');
@@ -182,6 +192,7 @@ async function frames(driver, kind) {
     all.sync.push(...part.sync);
     all.frames.push(...part.frames);
     all.moved = part.moved;
+    all.panned = part.panned;
   }
   return all;
 }
@@ -254,7 +265,7 @@ try {
     rows.push({ count, pan: p, drag: d });
     const ratio = (s) => `(${(s.p50 / floor.p50).toFixed(1)}x/${(s.p95 / floor.p95).toFixed(1)}x)`;
     console.log(
-      `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms         | ${ms(p.p50)} / ${ms(p.p95)} ${ratio(p).padEnd(14)} | ${ms(d.p50)} / ${ms(d.p95)} ${ratio(d).padEnd(14)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${drag.moved ? '' : '  (drag did not move the node)'}`,
+      `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms         | ${ms(p.p50)} / ${ms(p.p95)} ${ratio(p).padEnd(14)} | ${ms(d.p50)} / ${ms(d.p95)} ${ratio(d).padEnd(14)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${drag.moved ? '' : '  (drag did not move the node)'}${drag.panned ? '  (the view panned during the drag)' : ''}`,
     );
   }
   const after = stats((await frames(driver, 'floor')).frames);
