@@ -28,7 +28,7 @@ import { nodeTypeRegistry } from './nodeTypeRegistry';
 import { useCanvasKeys } from './useCanvasKeys';
 import { useEditorView } from './useEditorView';
 import { viewDepthClass } from './viewDepth';
-import { VirtualizedFlow } from './VirtualizedFlow';
+import { VirtualizedFlow, type VirtualizedFlowProps } from './VirtualizedFlow';
 import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
 import { WorkspaceButtons, type WorkspacePanels } from './WorkspaceButtons';
 import { ZoomToolbar } from './ZoomToolbar';
@@ -36,6 +36,8 @@ import { ZoomToolbar } from './ZoomToolbar';
 export const CANVAS_BACKGROUND = '#0F0F0F';
 const SNAP_GRID: [number, number] = [15, 15];
 const PAN_BUTTONS = [1, 2];
+const ZOOM_KEYS = ['Control', 'Meta'];
+const PRO_OPTIONS = { hideAttribution: true };
 const FIRST_FIT = { margin: 0.1, duration: 800 };
 
 export interface FlowEditorProps {
@@ -87,12 +89,21 @@ function ViewportCommentLayer({ Layer }: { Layer: WorkspacePanels['CommentLayer'
   return <Layer viewportX={viewport.x} viewportY={viewport.y} zoom={viewport.zoom} />;
 }
 
-function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
+type GraphFlowProps = Omit<VirtualizedFlowProps, 'nodes' | 'edges'>;
+
+/**
+ * The canvas with the store's graph and selection. It alone follows the graph,
+ * so a drag step redraws the canvas, not the widgets around it.
+ */
+function GraphFlow(props: GraphFlowProps) {
   const displayed = useDisplayedGraph();
   const selectedNodeIds = useCanvasStore((state) => state.selectedNodeIds);
   const highlight = useMemo(createHighlighter, []);
   const shownNodes = useMemo(() => highlight(displayed.nodes, selectedNodeIds), [highlight, displayed.nodes, selectedNodeIds]);
+  return <VirtualizedFlow nodes={shownNodes} edges={displayed.edges} {...props} />;
+}
 
+function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const flow = useReactFlow();
   const depthClass = useStore((state) => viewDepthClass(state.transform[2]));
   const view = useEditorView();
@@ -204,9 +215,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
       onClick={onClickDone}
       onContextMenu={onContextMenu}
     >
-      <VirtualizedFlow
-        nodes={shownNodes}
-        edges={displayed.edges}
+      <GraphFlow
         className={depthClass}
         nodeTypes={nodeTypeRegistry}
         edgeTypes={edgeTypeRegistry}
@@ -220,7 +229,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
         panOnScroll
         zoomOnScroll={false}
         zoomOnPinch
-        zoomActivationKeyCode={['Control', 'Meta']}
+        zoomActivationKeyCode={ZOOM_KEYS}
         selectionOnDrag
         panOnDrag={PAN_BUTTONS}
         zoomOnDoubleClick={false}
@@ -233,12 +242,12 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
         multiSelectionKeyCode={null}
         panActivationKeyCode={null}
         disableKeyboardA11y
-        proOptions={{ hideAttribution: true }}
+        proOptions={PRO_OPTIONS}
         colorMode="dark"
       >
         <Background variant={BackgroundVariant.Dots} color="rgba(255, 255, 255, 0.15)" gap={20} size={2} style={{ opacity: 1 }} />
         <ControlCluster onFit={() => view.fitAll(0.1, 300)} onWheel={onEditorWheel} />
-      </VirtualizedFlow>
+      </GraphFlow>
       <ViewportCommentLayer Layer={workspacePanels.CommentLayer} />
       <ZoomToolbar onZoomIn={() => view.zoomIn(150)} onZoomOut={() => view.zoomOut(150)} onFit={() => view.fitAll(0.2, 300)} />
       {searchOpen && <NodeSearch text={searchText} onTextChange={setSearchText} onJump={jumpToNode} onWheel={onEditorWheel} />}

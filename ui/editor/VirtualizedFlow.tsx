@@ -3,7 +3,7 @@
 // the view (and the links between them); everything else passes through.
 import { ReactFlow, useStore, type OnMove, type ReactFlowProps, type Viewport } from '@xyflow/react';
 import { BarChart3 } from 'lucide-react';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { useVirtualRenderStore } from './virtualRenderStore';
@@ -78,10 +78,17 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
     }
   }, [active, edges, drawnNodes, nodes]);
 
-  const handleMove: OnMove = (event, viewport) => {
-    saveViewport(viewport);
-    onMove?.(event, viewport);
-  };
+  // One handler for the canvas's life: the canvas copies a changed handler into
+  // its store, which would wake every node and link view on each redraw.
+  const onMoveRef = useRef(onMove);
+  onMoveRef.current = onMove;
+  const handleMove = useCallback<OnMove>(
+    (event, viewport) => {
+      saveViewport(viewport);
+      onMoveRef.current?.(event, viewport);
+    },
+    [saveViewport],
+  );
 
   useCullingStats(active, drawnNodes.length, nodes.length);
 

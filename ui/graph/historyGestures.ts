@@ -16,8 +16,11 @@ export interface EdgeChangeLike {
 
 type NodeFlags = Pick<GraphNode, 'dragging' | 'resizing'>;
 
-function flagsById(nodes: readonly GraphNode[]): Map<string, NodeFlags> {
-  return new Map(nodes.map((node) => [node.id, node]));
+/** The flags of the nodes the changes name (a drag step names a few of thousands). */
+function flagsById(nodes: readonly GraphNode[], ids: ReadonlySet<string | undefined>): Map<string, NodeFlags> {
+  const flags = new Map<string, NodeFlags>();
+  for (const node of nodes) if (ids.has(node.id)) flags.set(node.id, node);
+  return flags;
 }
 
 /**
@@ -30,7 +33,7 @@ export function changesNeedSnapshot(
   nodes: readonly GraphNode[],
 ): boolean {
   if (edgeChanges.length > 0) return true;
-  const flags = flagsById(nodes);
+  const flags = flagsById(nodes, new Set(nodeChanges.map((change) => change.id)));
   const resizeStepIds = new Set(
     nodeChanges.filter((change) => change.type === 'dimensions' && change.resizing === true).map((change) => change.id),
   );
