@@ -58,7 +58,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
   const task: NodeTask | undefined = taskOf(data);
 
   const currentModel = useMemo(
-    () => (modelId ? unifiedAPIModelService.getModelConfig(modelId) : null) ?? lists.available[0] ?? null,
+    () => (modelId ? unifiedAPIModelService.findModelConfig(modelId) : null) ?? lists.available[0] ?? null,
     [modelId, lists],
   );
   const supported = useMemo(() => supportedModesOf(currentModel?.modelInfo), [currentModel]);

@@ -7,7 +7,7 @@ import { useIncomingLinks } from './incomingLinks';
 import { BodyPortal } from '../widgets/BodyPortal';
 import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
-import { useModelLists } from './modelLists';
+import { useModelLists, type ModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, writeParams, type Params } from './nodeParams';
@@ -40,6 +40,17 @@ export const videoFrameRates = [24, 30, 60] as const;
 const emptyBinding: BindingResult = { hasValidBinding: false, boundPromptNodeId: null, boundPromptContent: '', bindingErrors: [] };
 const selectClass = 'node-menu nodrag flex-1 rounded px-1 py-1';
 
+// The lists are shared by every video node, so the first view to show new lists logs them for all.
+let loggedLists: ModelLists | null = null;
+
+/** Logged whenever the key configurations change: ids and availability only, never a key. */
+function logModelsOnce(lists: ModelLists): void {
+  if (lists === loggedLists) return;
+  loggedLists = lists;
+  console.log('[VideoGenNode] 视频模型数量:', lists.all.length, '已配置:', lists.available.length);
+  for (const record of lists.all) console.log('[VideoGenNode]', record.modelId, record.provider, record.isAvailable ? '可用' : '不可用');
+}
+
 function VideoGenBody({ id, data }: GenerationNodeProps) {
   const { edges, sources: nodes } = useIncomingLinks(id);
   const lists = useModelLists('video');
@@ -47,11 +58,7 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
   const task = taskOf(data);
   const modelId = String(params.modelId ?? '');
 
-  // Logged whenever the key configurations change: ids and availability only, never a key.
-  useEffect(() => {
-    console.log('[VideoGenNode] 视频模型数量:', lists.all.length, '已配置:', lists.available.length);
-    for (const record of lists.all) console.log('[VideoGenNode]', record.modelId, record.provider, record.isAvailable ? '可用' : '不可用');
-  }, [lists]);
+  useEffect(() => logModelsOnce(lists), [lists]);
 
   const binding = useMemo(() => {
     try {

@@ -1,5 +1,5 @@
-// The model menus' lists, rebuilt only when the stored key configurations change.
-import { useMemo } from 'react';
+// The model menus' lists, built once per change of the stored key configurations
+// and shared by every node view.
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import type { ModelType } from '../../generation/catalogs/modelRegistry';
 import { unifiedAPIModelService, type ModelAvailability } from '../../generation/registry/unifiedApiModelService';
@@ -18,7 +18,9 @@ export interface ModelLists {
   noneAvailable: boolean;
 }
 
-export function buildModelLists(type: Extract<ModelType, 'image' | 'video'>): ModelLists {
+type ListKind = Extract<ModelType, 'image' | 'video'>;
+
+export function buildModelLists(type: ListKind): ModelLists {
   const all = unifiedAPIModelService.getModelsByType(type);
   const available = all.filter((record) => record.isAvailable);
   if (available.length === 0) {
@@ -39,9 +41,17 @@ export function buildModelLists(type: Extract<ModelType, 'image' | 'video'>): Mo
   return { all, available, groups, noneAvailable: false };
 }
 
-export function useModelLists(type: 'image' | 'video'): ModelLists {
-  const configs = useApiConfigStore((state) => state.configs);
-  // The lists are read from the key store inside; a change of its configurations rebuilds them.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  return useMemo(() => buildModelLists(type), [type, configs]);
+const built = new Map<ListKind, { configs: object; lists: ModelLists }>();
+
+/** The lists for these configurations: the same object for as long as they stay the same. */
+export function modelListsFor(type: ListKind, configs: object): ModelLists {
+  const last = built.get(type);
+  if (last?.configs === configs) return last.lists;
+  const lists = buildModelLists(type);
+  built.set(type, { configs, lists });
+  return lists;
+}
+
+export function useModelLists(type: ListKind): ModelLists {
+  return useApiConfigStore((state) => modelListsFor(type, state.configs));
 }

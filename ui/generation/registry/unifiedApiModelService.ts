@@ -24,16 +24,29 @@ export interface ProviderWithModels {
 
 type KeyRecords = Record<string, ResolvedProviderKeyConfig>;
 
+/** What one state of the key store's configurations makes usable, filled in as it is asked for. */
+interface Answers {
+  configs: object;
+  records: KeyRecords;
+  providers: Map<string, boolean>;
+  models: WeakMap<ModelInfo, ModelAvailability>;
+}
+
 const TAG = '[UnifiedAPIModelService]';
 
 function hasText(value: unknown): boolean {
   return typeof value === 'string' && value.trim() !== '';
 }
 
-/** Answers, per model, whether the stored keys make it usable. Every answer reads the key store afresh. */
+/**
+ * Answers, per model, whether the stored keys make it usable. Each answer is
+ * worked out once per state of the key store's configurations (every key
+ * change writes a new configurations object) and shared by every caller.
+ */
 export class UnifiedAPIModelService {
   private static instance: UnifiedAPIModelService | null = null;
   private readonly registry = ModelRegistry.getInstance();
+  private answers: Answers | null = null;
   readonly aliases = providerNameAliases;
 
   static getInstance(): UnifiedAPIModelService {
@@ -49,8 +62,17 @@ export class UnifiedAPIModelService {
     return normalizeProviderName(provider);
   }
 
+  private current(): Answers {
+    const configs = useApiConfigStore.getState().configs;
+    if (this.answers?.configs !== configs) {
+      const records = useApiConfigStore.getState().getAllConfigs();
+      this.answers = { configs, records, providers: new Map(), models: new WeakMap() };
+    }
+    return this.answers;
+  }
+
   private keyRecords(): KeyRecords {
-    return useApiConfigStore.getState().getAllConfigs();
+    return this.current().records;
   }
 
   private recordFor(records: KeyRecords, provider: string): ResolvedProviderKeyConfig | undefined {
@@ -58,11 +80,18 @@ export class UnifiedAPIModelService {
     return Object.hasOwn(records, aliased) ? records[aliased] : undefined;
   }
 
-  private availability(model: ModelInfo, records: KeyRecords): ModelAvailability {
-    const record = this.recordFor(records, model.provider);
-    const isConfigured = this.isProviderConfigured(model.provider, record ?? null);
-    logger.debug(`${TAG} ${model.id}: ${model.provider} -> ${normalizeProviderName(model.provider)}, ${isConfigured ? '已配置' : '未配置'}`);
-    return {
+  private availability(model: ModelInfo): ModelAvailability {
+    const answers = this.current();
+    const known = answers.models.get(model);
+    if (known) return known;
+    const record = this.recordFor(answers.records, model.provider);
+    // One verdict per provider, so its warning is written once per change of the keys.
+    let isConfigured = answers.providers.get(model.provider);
+    if (isConfigured === undefined) {
+      isConfigured = this.isProviderConfigured(model.provider, record ?? null);
+      answers.providers.set(model.provider, isConfigured);
+    }
+    const availability: ModelAvailability = {
       modelId: model.id,
       modelInfo: model,
       provider: model.provider,
@@ -70,13 +99,12 @@ export class UnifiedAPIModelService {
       isConfigured,
       isAvailable: isConfigured,
     };
+    answers.models.set(model, availability);
+    return availability;
   }
 
-  private availabilityOf(models: ModelInfo[], label: string): ModelAvailability[] {
-    const records = this.keyRecords();
-    const result = models.map((model) => this.availability(model, records));
-    logger.info(`${TAG} ${label}: 共 ${result.length} 个模型，可用 ${result.filter((r) => r.isAvailable).length} 个`);
-    return result;
+  private availabilityOf(models: ModelInfo[]): ModelAvailability[] {
+    return models.map((model) => this.availability(model));
   }
 
   /** Whether a provider's key record holds the credentials its settings entry asks for. */
@@ -99,7 +127,7 @@ export class UnifiedAPIModelService {
   }
 
   getModelsByType(type: ModelType): ModelAvailability[] {
-    return this.availabilityOf(this.registry.getModelsByType(type), `getModelsByType(${type})`);
+    return this.availabilityOf(this.registry.getModelsByType(type));
   }
 
   getAvailableModelsByType(type: ModelType): ModelAvailability[] {
@@ -107,12 +135,15 @@ export class UnifiedAPIModelService {
   }
 
   getModelConfig(modelId: string): ModelAvailability | null {
+    const record = this.findModelConfig(modelId);
+    if (!record) logger.warn(`${TAG} getModelConfig: 模型 ${modelId} 未找到`);
+    return record;
+  }
+
+  /** `getModelConfig` without the warning, for views that look their model up on every draw. */
+  findModelConfig(modelId: string): ModelAvailability | null {
     const model = this.registry.getModelById(modelId);
-    if (!model) {
-      logger.warn(`${TAG} getModelConfig: 模型 ${modelId} 未找到`);
-      return null;
-    }
-    return this.availability(model, this.keyRecords());
+    return model ? this.availability(model) : null;
   }
 
   isModelAvailable(modelId: string): boolean {
@@ -121,7 +152,7 @@ export class UnifiedAPIModelService {
 
   getModelsByProvider(provider: string): ModelAvailability[] {
     const models = this.registry.getModelsByProvider(normalizeProviderName(provider));
-    return this.availabilityOf(models, `getModelsByProvider(${provider})`);
+    return this.availabilityOf(models);
   }
 
   getAvailableModelsByProvider(provider: string): ModelAvailability[] {
