@@ -2,12 +2,12 @@
 // dragging one node must not re-render the others.
 import { act, cleanup } from '@testing-library/react';
 import type { NodeChange, NodeProps, NodeTypes } from '@xyflow/react';
-import { Profiler } from 'react';
+import { Profiler, memo } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { useCanvasStore } from '../graph/canvasStore';
 import { applyCanvasNodeChanges } from './canvasSync';
-import { nodeTypeRegistry } from './nodeTypeRegistry';
+import { nodeTypeRegistry, nodeViews, placementBlindViews, sameViewProps } from './nodeTypeRegistry';
 import { renderFlow } from './nodes/flowTestHarness';
 
 let renders: Map<string, number>;
@@ -104,5 +104,50 @@ describe('node views during a drag', () => {
     expect(changed(before)).not.toContain('t');
     expect(changed(before)).not.toContain('o');
     expect(changed(before)).not.toContain('p');
+  });
+});
+
+describe('node views when the canvas measures them', () => {
+  // Counting inside the registry's wrapper: a count means the view itself drew again.
+  const countingInside = placementBlindViews(
+    Object.fromEntries(
+      Object.entries(nodeViews).map(([type, View]) => [
+        type,
+        (props: NodeProps<GraphNode>) => (
+          <Profiler id={props.id} onRender={() => renders.set(props.id, (renders.get(props.id) ?? 0) + 1)}>
+            <View {...props} />
+          </Profiler>
+        ),
+      ]),
+    ),
+  );
+
+  it('every registered view goes through that wrapper', () => {
+    const memoType = (memo(() => null) as unknown as { $$typeof: symbol }).$$typeof;
+    for (const View of Object.values(nodeTypeRegistry)) {
+      expect((View as unknown as { $$typeof: symbol }).$$typeof).toBe(memoType);
+      expect((View as unknown as { compare: unknown }).compare).toBe(sameViewProps);
+    }
+  });
+
+  it('a size report for every node draws no view again', () => {
+    const { nodes, edges } = graph();
+    renderFlow(countingInside, nodes, edges);
+    const before = new Map(renders);
+    expect(before.size).toBe(nodes.length);
+    const sizes: NodeChange<GraphNode>[] = nodes.map((shown) => ({ id: shown.id, type: 'dimensions', dimensions: { width: 340, height: 420 }, setAttributes: true }));
+    act(() => applyCanvasNodeChanges(sizes, false));
+    expect(useCanvasStore.getState().nodes.every((shown) => shown.measured?.width === 340)).toBe(true);
+    expect(renders).toEqual(before);
+  });
+
+  it('a change of what a view shows still draws it again', () => {
+    const { nodes, edges } = graph();
+    renderFlow(countingInside, nodes, edges);
+    const before = new Map(renders);
+    act(() => useCanvasStore.getState().updateNodeData('t', { text: 'another text' }));
+    act(() => useCanvasStore.setState({ nodes: useCanvasStore.getState().nodes.map((shown) => (shown.id === 'o' ? { ...shown, selected: true } : shown)) }));
+    expect(renders.get('t')).toBeGreaterThan(before.get('t')!);
+    expect(renders.get('o')).toBeGreaterThan(before.get('o')!);
   });
 });
