@@ -11,6 +11,7 @@ import { useVirtualRenderStore } from './virtualRenderStore';
 export const SLOW_CULLING_MS = 30;
 const STATS_INTERVAL_MS = 500;
 const FALLBACK_SIZE = { width: 800, height: 600 };
+const NO_NODES: GraphNode[] = [];
 
 export interface VirtualizedFlowProps extends Omit<ReactFlowProps<GraphNode, GraphEdge>, 'nodes' | 'edges' | 'children'> {
   nodes: GraphNode[];
@@ -42,18 +43,33 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   const boxRef = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 0, height: 0 });
 
+  const measured = size.width > 0 && size.height > 0;
+
+  // Measured before the first paint only while culling needs the size: then the
+  // first draw holds no nodes, so the layout this forces is that of an empty canvas.
   useLayoutEffect(() => {
+    if (active && !measured) setSize(measure(boxRef.current));
+  }, [active, measured]);
+
+  useEffect(() => {
     const element = boxRef.current;
-    setSize(measure(element));
     if (!element || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(() => setSize(measure(element)));
+    // The observer's own box: reading it forces no layout.
+    const observer = new ResizeObserver(([entry]) => {
+      const { width, height } = entry.contentRect;
+      const next = width === 0 || height === 0 ? FALLBACK_SIZE : { width, height };
+      setSize((current) => (current.width === next.width && current.height === next.height ? current : next));
+    });
     observer.observe(element);
     return () => observer.disconnect();
   }, []);
 
   const lastDrawn = useRef<GraphNode[]>(nodes);
   const drawnNodes = useMemo(() => {
-    if (!active || !transform || size.width === 0 || size.height === 0) return nodes;
+    if (!active) return nodes;
+    // Until the canvas has a size nothing can be culled: draw nothing rather than everything.
+    if (!measured) return NO_NODES;
+    if (!transform) return nodes;
     const started = performance.now();
     try {
       const viewport = { x: transform[0], y: transform[1], zoom: transform[2] };
@@ -65,7 +81,7 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
       console.error('[VirtualizedFlow] 计算可见节点时出错:', error);
       return nodes;
     }
-  }, [active, transform, size, nodes, buffer, recentlyAdded]);
+  }, [active, measured, transform, size, nodes, buffer, recentlyAdded]);
   lastDrawn.current = drawnNodes;
 
   const drawnEdges = useMemo(() => {
