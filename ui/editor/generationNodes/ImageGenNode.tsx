@@ -5,7 +5,6 @@ import { unifiedAPIModelService } from '../../generation/registry/unifiedApiMode
 import { dispatchExecuteNode } from '../../base/windowEvents';
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { NodeData } from '../../base/graphTypes';
-import { BodyPortal } from '../widgets/BodyPortal';
 import { downloadUrl } from '../../base/mediaLinks';
 import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
@@ -247,21 +246,20 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
           </div>
         )}
       </div>
-      <BodyPortal>
-        <ResultViewerModal
-          isOpen={viewerOpen}
-          onClose={() => setViewerOpen(false)}
-          type="image"
-          resultUrl={task?.resultUrl || undefined}
-          title="图片生成结果"
-          subtitle={currentModel?.modelInfo.name}
-          taskStatus={task?.status ?? 'idle'}
-          progress={typeof task?.progress === 'number' ? task.progress : 0}
-          errorMessage={task?.error}
-          onDownload={() => void downloadUrl(task?.resultUrl, `image_${Date.now()}.png`)}
-          onSaveLocal={() => undefined}
-        />
-      </BodyPortal>
+      {/* The viewer puts itself under the document body. */}
+      <ResultViewerModal
+        isOpen={viewerOpen}
+        onClose={() => setViewerOpen(false)}
+        type="image"
+        resultUrl={task?.resultUrl || undefined}
+        title="图片生成结果"
+        subtitle={currentModel?.modelInfo.name}
+        taskStatus={task?.status ?? 'idle'}
+        progress={typeof task?.progress === 'number' ? task.progress : 0}
+        errorMessage={task?.error}
+        onDownload={() => void downloadUrl(task?.resultUrl, `image_${Date.now()}.png`)}
+        onSaveLocal={() => undefined}
+      />
     </div>
   );
 }

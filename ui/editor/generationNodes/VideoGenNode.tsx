@@ -4,7 +4,6 @@ import { Handle, Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../base/windowEvents';
 import { useIncomingLinks } from './incomingLinks';
-import { BodyPortal } from '../widgets/BodyPortal';
 import { validateNodeBinding, type BindingResult } from '../../graph/promptBinding';
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
 import { useModelLists, type ModelLists } from './modelLists';
@@ -158,17 +157,16 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
           </div>
         )}
       </div>
-      <BodyPortal>
-        <ResultViewerModal
-          isOpen={viewerOpen}
-          onClose={() => setClosedFor(resultUrl)}
-          type="video"
-          resultUrl={resultUrl || undefined}
-          taskStatus={task?.status ?? 'idle'}
-          progress={typeof task?.progress === 'number' ? task.progress : 0}
-          errorMessage={task?.error}
-        />
-      </BodyPortal>
+      {/* The viewer puts itself under the document body. */}
+      <ResultViewerModal
+        isOpen={viewerOpen}
+        onClose={() => setClosedFor(resultUrl)}
+        type="video"
+        resultUrl={resultUrl || undefined}
+        taskStatus={task?.status ?? 'idle'}
+        progress={typeof task?.progress === 'number' ? task.progress : 0}
+        errorMessage={task?.error}
+      />
     </div>
   );
 }
