@@ -1,12 +1,13 @@
-// Persisting the whole graph costs several milliseconds at a thousand nodes.
-// While a node is being dragged the write is deferred and coalesced (at most
-// one every 250 ms), so a drag step never waits on it; the drop, and every
-// other change, is written at once, and a pending write is flushed when the
-// page goes away.
+// Persisting the whole graph costs tens of milliseconds at a few thousand
+// nodes (serialising it and handing it to the web view's storage), a frame or
+// two each time. While a node is being dragged the write is deferred and
+// coalesced (at most one every 5 s, so only a long drag is saved midway), so
+// drag steps do not stall on it; the drop, and every other change, is written
+// at once, and a pending write is flushed when the page goes away.
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
 import type { GraphNode } from '../base/graphTypes';
 
-export const DRAG_WRITE_INTERVAL_MS = 250;
+export const DRAG_WRITE_INTERVAL_MS = 5000;
 
 export function deferWritesWhileDragging<S extends { nodes: GraphNode[] }>(
   storage: PersistStorage<S>,
