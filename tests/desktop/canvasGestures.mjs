@@ -9,6 +9,21 @@ const waitFor = makeWaitFor({ timeout: 20000, interval: 50 });
 
 export const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
+/** Waits until the canvas's view has stood still for ten frames (the fit after a start is animated). */
+export function viewSettled(driver) {
+  return driver.executeAsyncScript(`
+    const done = arguments[0];
+    let last = null;
+    let still = 0;
+    const tick = () => {
+      const now = document.querySelector('.react-flow__viewport')?.style.transform ?? null;
+      still = now !== null && now === last ? still + 1 : 0;
+      last = now;
+      if (still >= 10) done(now); else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);`);
+}
+
 /** `getDriver` answers the session in use; `readCanvas(driver)` the stored graph ({nodes, edges}). */
 export function canvasGestures(getDriver, readCanvas) {
   /** Drags a node by its title so the nodes the toolbar stacks on one spot lie apart. */

@@ -7,7 +7,7 @@ import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { startFakes } from '../fakes/index.mjs';
-import { canvasGestures, nodeCss } from './canvasGestures.mjs';
+import { canvasGestures, nodeCss, viewSettled } from './canvasGestures.mjs';
 import { MEDIA } from '../fakes/core/media.mjs';
 import { consoleCapture } from './probes.mjs';
 import { findWindows, pressKeys } from './x11.mjs';
@@ -196,7 +196,9 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
     assert.match(restored.data.params.referenceImages[0].url, /^data:image\/png;base64,/);
     await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(seedreamId)} img[alt="参考1"]`))).length === 1, { what: 'picture shown' });
     assert.ok(nodes.some((node) => node.type === 'audioGen'));
-    // Folded, it leaves room for the speech nodes below it.
+    // Folded, it leaves room for the speech nodes below it. A click while the opening fit still
+    // moves the view would land beside the button.
+    await viewSettled(driver);
     await clickShown(By.css(`${nodeCss(seedreamId)} [data-testid="node-collapse"]`));
     await waitFor(async () => (await nodeData(seedreamId)).isExpanded === false, { what: 'folded' });
   });
