@@ -20,7 +20,8 @@ function ComfyUIEdgeView({ id, sourceX, sourceY, targetX, targetY, style, data, 
     strokeWidth: width,
     strokeDasharray: state === 'invalid' ? '5,5' : 'none',
     filter: glow ? `url(#${glowId})` : undefined,
-    transition: 'all 0.15s ease',
+    // Colour and width only: a transition of everything would animate the path itself and leave the line trailing a dragged node.
+    transition: 'stroke 0.15s ease, stroke-width 0.15s ease',
     // The kit marches the dashes of animated links on every frame; these links draw no dashes.
     animation: 'none',
     pointerEvents: 'none',
