@@ -1,5 +1,5 @@
-// Canvas gestures the desktop tests make with the real pointer: a node dragged by its title, a link drawn
-// from one node's output to another's input. The caller hands in its driver and its reader of the stored graph.
+// Canvas gestures the desktop tests make with the real pointer: a node added from the top toolbar, a node
+// dragged by its title, a link drawn from one node's output to another's input. The caller hands in its driver and its reader of the stored graph.
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { makeWaitFor } from '../../ui/test/waitFor.mjs';
@@ -26,6 +26,21 @@ export function viewSettled(driver) {
 
 /** `getDriver` answers the session in use; `readCanvas(driver)` the stored graph ({nodes, edges}). */
 export function canvasGestures(getDriver, readCanvas) {
+  /** Adds a node with the toolbar's group and tool buttons; answers its id once its view is drawn. */
+  async function addNode(group, tool) {
+    const driver = getDriver();
+    const before = (await readCanvas(driver)).nodes.length;
+    await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
+    await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
+    const nodes = await waitFor(async () => {
+      const now = (await readCanvas(driver)).nodes;
+      return now.length > before ? now : null;
+    }, { what: `${tool} node` });
+    const { id } = nodes.at(-1);
+    await waitFor(() => driver.findElements(By.css(nodeCss(id))).then((found) => found.length === 1), { what: `${tool} view` });
+    return id;
+  }
+
   /** Drags a node by its title so the nodes the toolbar stacks on one spot lie apart. */
   async function moveNode(id, title, dx, dy) {
     const driver = getDriver();
@@ -49,5 +64,5 @@ export function canvasGestures(getDriver, readCanvas) {
     await waitFor(async () => (await readCanvas(driver)).edges.length > before, { what: 'link' });
   }
 
-  return { moveNode, link };
+  return { addNode, moveNode, link };
 }

@@ -14,21 +14,17 @@ import { findWindows, pressKeys } from './x11.mjs';
 const root = resolve(import.meta.dirname, '../..');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
 process.env.LUMEN_PROGRAM = testProgram;
-const { Desktop, storedState, waitFor } = await import('./harness.mjs');
+const { Desktop, storedCanvas: canvas, storedNodeData: nodeData, storedState, storedTasks: tasks, waitFor } = await import('./harness.mjs');
 const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver');
 
 const ENDPOINT = 'ep-20250101000000-abcde';
 const SLOW = { timeout: 60000 };
 
-const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
-const tasks = async (driver) => Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
-const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
-
 describe('the road of one generation', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
-  const { moveNode, link } = canvasGestures(() => driver, canvas);
+  const { addNode, moveNode, link } = canvasGestures(() => driver, canvas);
   let promptId;
   let imageId;
 
@@ -45,21 +41,6 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     await desktop.dispose();
     await fakes?.close();
   });
-
-  async function addNode(group, tool) {
-    const before = (await canvas(driver)).nodes.length;
-    await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
-    await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
-    const nodes = await waitFor(async () => {
-      const now = (await canvas(driver)).nodes;
-      return now.length > before ? now : null;
-    }, { what: `${tool} node` });
-    const { id } = nodes.at(-1);
-    await waitFor(() => driver.findElements(By.css(nodeCss(id))).then((found) => found.length === 1), { what: `${tool} view` });
-    return id;
-  }
-
-
 
   async function typePrompt(text) {
     const area = await driver.findElement(By.css(`${nodeCss(promptId)} textarea[placeholder="输入提示词..."]`));

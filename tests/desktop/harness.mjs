@@ -39,10 +39,24 @@ export function storedState(driver, key) {
   return driver.executeScript('const t = localStorage.getItem(arguments[0]); return t === null ? null : JSON.parse(t).state;', key);
 }
 
+/** The saved canvas ({nodes, edges}); an empty one when none is saved. */
+export async function storedCanvas(driver) {
+  return (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
+}
+
 /** The nodes of the saved canvas; none when no canvas is saved. */
 export async function storedCanvasNodes(driver) {
-  const state = await storedState(driver, 'lumen-weave-canvas');
-  return state === null ? [] : state.nodes;
+  return (await storedCanvas(driver)).nodes;
+}
+
+/** The saved data of one node of the canvas, or undefined. */
+export async function storedNodeData(driver, id) {
+  return (await storedCanvas(driver)).nodes.find((node) => node.id === id)?.data;
+}
+
+/** The saved generation tasks. */
+export async function storedTasks(driver) {
+  return Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
 }
 
 export async function startDisplay(processes) {

@@ -15,17 +15,16 @@ import { findWindows, pressKeys } from './x11.mjs';
 const root = resolve(import.meta.dirname, '../..');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
 process.env.LUMEN_PROGRAM = testProgram;
-const { Desktop, storedState, waitFor } = await import('./harness.mjs');
+const { Desktop, storedCanvas: canvas, storedNodeData, storedState, waitFor } = await import('./harness.mjs');
 const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver');
 
 const SLOW = { timeout: 60000 };
-const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
 
 describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
-  const { moveNode, link } = canvasGestures(() => driver, canvas);
+  const { addNode, moveNode, link } = canvasGestures(() => driver, canvas);
   let promptId;
   let seedreamId;
 
@@ -44,22 +43,7 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
     await fakes?.close();
   });
 
-  const nodeData = async (id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
-
-  async function addNode(group, tool) {
-    const before = (await canvas(driver)).nodes.length;
-    await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
-    await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
-    const nodes = await waitFor(async () => {
-      const now = (await canvas(driver)).nodes;
-      return now.length > before ? now : null;
-    }, { what: `${tool} node` });
-    const { id } = nodes.at(-1);
-    await waitFor(() => driver.findElements(By.css(nodeCss(id))).then((found) => found.length === 1), { what: `${tool} view` });
-    return id;
-  }
-
-
+  const nodeData = (id) => storedNodeData(driver, id);
 
   async function clickShown(locator) {
     const element = await driver.findElement(locator);

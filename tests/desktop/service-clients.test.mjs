@@ -14,19 +14,16 @@ import { buildProbe, consoleCapture } from './probes.mjs';
 const root = resolve(import.meta.dirname, '../..');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
 process.env.LUMEN_PROGRAM = testProgram;
-const { Desktop, storedState, waitFor } = await import('./harness.mjs');
+const { Desktop, storedCanvas: canvas, storedNodeData: nodeData, storedState, storedTasks: tasks, waitFor } = await import('./harness.mjs');
 const { By } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver');
 
 const SLOW = { timeout: 90000 };
-const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
-const tasks = async (driver) => Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
-const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
 
 describe('the other service clients in the program', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
-  const { moveNode, link } = canvasGestures(() => driver, canvas);
+  const { addNode, moveNode, link } = canvasGestures(() => driver, canvas);
   let promptId;
   let imageId;
   let videoId;
@@ -67,21 +64,6 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
       return record?.enabled === true && record.customBaseUrl === base;
     }, { what: `${id} saved` });
   }
-
-  async function addNode(group, tool) {
-    const before = (await canvas(driver)).nodes.length;
-    await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
-    await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
-    const nodes = await waitFor(async () => {
-      const now = (await canvas(driver)).nodes;
-      return now.length > before ? now : null;
-    }, { what: `${tool} node` });
-    const { id } = nodes.at(-1);
-    await waitFor(() => driver.findElements(By.css(nodeCss(id))).then((found) => found.length === 1), { what: `${tool} view` });
-    return id;
-  }
-
-
 
   async function chooseModel(nodeId, modelId) {
     const menu = await driver.findElement(By.css(`${nodeCss(nodeId)} [data-testid="model-menu"]`));

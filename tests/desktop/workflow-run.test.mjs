@@ -13,21 +13,17 @@ import { findWindows, pressKeys } from './x11.mjs';
 const root = resolve(import.meta.dirname, '../..');
 const testProgram = process.env.LUMEN_TEST_PROGRAM ?? join(root, 'build-test/lumenweave-studio');
 process.env.LUMEN_PROGRAM = testProgram;
-const { Desktop, storedState, waitFor } = await import('./harness.mjs');
+const { Desktop, storedCanvas: canvas, storedNodeData: nodeData, storedState, storedTasks: tasks, waitFor } = await import('./harness.mjs');
 const { By, Key } = createRequire(join(root, 'ui/package.json'))('selenium-webdriver');
 
 const ENDPOINT = 'ep-20250101000000-abcde';
 const SLOW = { timeout: 60000 };
 
-const canvas = async (driver) => (await storedState(driver, 'lumen-weave-canvas')) ?? { nodes: [], edges: [] };
-const tasks = async (driver) => Object.values((await storedState(driver, 'lumen-weave-tasks'))?.tasks ?? {});
-const nodeData = async (driver, id) => (await canvas(driver)).nodes.find((node) => node.id === id)?.data;
-
 describe('the whole-workflow run and the workflow manager', { skip: !existsSync(testProgram) && `no test build at ${testProgram}` }, () => {
   const desktop = new Desktop({ windowWidth: 1720 });
   let fakes;
   let driver;
-  const { moveNode, link } = canvasGestures(() => driver, canvas);
+  const { addNode, moveNode, link } = canvasGestures(() => driver, canvas);
   const ids = {};
 
   const start = async () => {
@@ -48,21 +44,6 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
     await element.click();
   }
-
-  async function addNode(group, tool) {
-    const count = (await canvas(driver)).nodes.length;
-    await driver.findElement(By.css(`button[data-group="${group}"]`)).click();
-    await driver.findElement(By.css(`button[data-tool="${tool}"]`)).click();
-    const nodes = await waitFor(async () => {
-      const now = (await canvas(driver)).nodes;
-      return now.length > count ? now : null;
-    }, { what: `${tool} node` });
-    const { id } = nodes.at(-1);
-    await waitFor(() => driver.findElements(By.css(nodeCss(id))).then((found) => found.length === 1), { what: `${tool} view` });
-    return id;
-  }
-
-
 
   /** Space with nothing focused, so the key reaches the page body. */
   async function pressSpaceOnBody() {
