@@ -19,8 +19,8 @@ export interface VirtualizedFlowProps extends Omit<ReactFlowProps<GraphNode, Gra
   children?: ReactNode;
 }
 
-function measure(element: HTMLElement | null) {
-  const box = element?.getBoundingClientRect();
+/** A box with no area (not laid out yet) counts as the fallback size. */
+function usableSize(box: { width: number; height: number } | undefined) {
   if (!box || box.width === 0 || box.height === 0) return FALLBACK_SIZE;
   return { width: box.width, height: box.height };
 }
@@ -48,7 +48,7 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   // Measured before the first paint only while culling needs the size: then the
   // first draw holds no nodes, so the layout this forces is that of an empty canvas.
   useLayoutEffect(() => {
-    if (active && !measured) setSize(measure(boxRef.current));
+    if (active && !measured) setSize(usableSize(boxRef.current?.getBoundingClientRect()));
   }, [active, measured]);
 
   useEffect(() => {
@@ -56,8 +56,7 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
     if (!element || typeof ResizeObserver === 'undefined') return;
     // The observer's own box: reading it forces no layout.
     const observer = new ResizeObserver(([entry]) => {
-      const { width, height } = entry.contentRect;
-      const next = width === 0 || height === 0 ? FALLBACK_SIZE : { width, height };
+      const next = usableSize(entry.contentRect);
       setSize((current) => (current.width === next.width && current.height === next.height ? current : next));
     });
     observer.observe(element);
