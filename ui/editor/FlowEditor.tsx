@@ -27,6 +27,7 @@ import { jumpTarget } from './nodeSearch';
 import { nodeTypeRegistry } from './nodeTypeRegistry';
 import { useCanvasKeys } from './useCanvasKeys';
 import { useEditorView } from './useEditorView';
+import { useScreenScaleLayer } from './screenScaleLayer';
 import { viewDepthClass } from './viewDepth';
 import { VirtualizedFlow, type VirtualizedFlowProps } from './VirtualizedFlow';
 import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
@@ -106,6 +107,7 @@ function GraphFlow(props: GraphFlowProps) {
 function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const flow = useReactFlow();
   const depthClass = useStore((state) => viewDepthClass(state.transform[2]));
+  useScreenScaleLayer();
   const view = useEditorView();
   const frameRef = useRef<HTMLDivElement>(null);
   const clickOwnsSelection = useRef(false);

@@ -1,12 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { FAR_VIEW_MAX_ZOOM, LAYERED_VIEW_MIN_ZOOM, viewDepthClass } from './viewDepth';
+import { FAR_VIEW_MAX_ZOOM, viewDepthClass } from './viewDepth';
 
 describe('viewDepthClass', () => {
   it.each([
-    [10, 'lumen-view-layered'],
-    [1, 'lumen-view-layered'],
-    [LAYERED_VIEW_MIN_ZOOM, 'lumen-view-layered'],
-    [LAYERED_VIEW_MIN_ZOOM - 0.01, undefined],
+    [10, undefined],
+    [1, undefined],
     [FAR_VIEW_MAX_ZOOM, undefined],
     [FAR_VIEW_MAX_ZOOM - 0.01, 'lumen-view-far'],
     [0.1, 'lumen-view-far'],

@@ -198,11 +198,63 @@ describe('link view and zoom toolbar', () => {
           size: [box.width, box.height].map((side) => Math.round(side / Number(/scale\(([^)]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)[1]))),
         };
       });
+    // The view moves as a layer painted at screen scale: the viewport itself only
+    // translates, its children carry the zoom, and nodes sit where the view puts them.
+    const layer = () =>
+      page.evaluate(() => {
+        const viewport = document.querySelector('.react-flow__viewport');
+        const style = getComputedStyle(viewport);
+        const flowTransform = new DOMMatrixReadOnly(style.transform);
+        const zoom = flowTransform.a;
+        const frame = document.querySelector('.react-flow').getBoundingClientRect();
+        const image = document.querySelector('.react-flow__node[data-id="i"]').getBoundingClientRect();
+        return {
+          layerScale: Number(style.scale) * zoom,
+          childScales: Array.from(viewport.children, (child) => Number(getComputedStyle(child).scale) / zoom),
+          imageAt: [image.left - frame.left - flowTransform.e, image.top - frame.top - flowTransform.f].map((offset) => offset / zoom),
+        };
+      });
+    const assertScreenScaleLayer = async () => {
+      const { layerScale, childScales, imageAt } = await layer();
+      assert.ok(Math.abs(layerScale - 1) < 1e-4, `layer scale ${layerScale}`);
+      assert.ok(childScales.length > 0 && childScales.every((scale) => Math.abs(scale - 1) < 1e-4), `child scales ${childScales}`);
+      assert.ok(Math.abs(imageAt[0] - 500) < 1 && Math.abs(imageAt[1]) < 1, `image node at ${imageAt}`);
+    };
     try {
       await page.locator('.react-flow__edge[data-id="l"]').waitFor();
       const far = await drawn();
       assert.deepEqual({ ...far, size: undefined }, { card: 'visible', shadow: false, text: 'hidden', glow: false, size: undefined });
+      await assertScreenScaleLayer();
       await jumpTo(page, 'prompt');
+      await assertScreenScaleLayer();
+      // The line drawn while linking is mounted later, and takes the zoom too.
+      await page.getByRole('button', { name: '缩小' }).click();
+      await waitFor(async () => (await readViewport(page)).zoom < 0.95, { what: 'zoomed out a step' });
+      // The zoom is animated: wait for ten frames without a change.
+      await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            let last = '';
+            let still = 0;
+            const tick = () => {
+              const now = document.querySelector('.react-flow__viewport').style.transform;
+              still = now === last ? still + 1 : 0;
+              last = now;
+              if (still >= 10) resolve(); else requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+          }),
+      );
+      const { zoom } = await readViewport(page);
+      const handle = await page.locator('.react-flow__node[data-id="p"] .react-flow__handle.source').first().boundingBox();
+      await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(handle.x + 40, handle.y + 60, { steps: 4 });
+      const line = page.locator('svg.react-flow__connectionline');
+      await line.waitFor({ state: 'attached' });
+      assert.ok(Math.abs(Number(await line.evaluate((svg) => getComputedStyle(svg).scale)) - zoom) < 1e-4);
+      await page.mouse.up();
+      await line.waitFor({ state: 'detached' });
       const near = await drawn();
       assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, text: 'visible', glow: true, size: undefined });
       // The contents keep their layout far out: the card is as large either way, so links end where they did.
