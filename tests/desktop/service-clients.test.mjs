@@ -67,7 +67,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
 
   async function chooseModel(nodeId, modelId) {
     const menu = await driver.findElement(By.css(`${nodeCss(nodeId)} [data-testid="model-menu"]`));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", menu);
+    // Focused as a person reaching for it would: a menu mounts its entries then.
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' }); arguments[0].focus();", menu);
     await menu.findElement(By.css(`option[value="${modelId}"]`)).click();
     await waitFor(async () => (await nodeData(driver, nodeId))?.params?.modelId === modelId, { what: `model ${modelId}` });
   }

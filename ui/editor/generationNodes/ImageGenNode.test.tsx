@@ -8,6 +8,7 @@ import { usePreviewHistoryStore } from '../viewer/previewHistoryStore';
 import { eventBus } from '../../base/eventBus';
 import { ImageGenNode } from './ImageGenNode';
 import { StoreNode } from './testHarness';
+import { chooseIn, reachFor } from '../nodes/menuTesting';
 
 const node = (id: string, type: string, data: Record<string, unknown> = {}): GraphNode => ({ id, type, position: { x: 0, y: 0 }, data: { type, ...data } });
 const edge = (source: string, targetHandle: string): GraphEdge => ({ id: `${source}-${targetHandle}`, source, target: 'g', targetHandle });
@@ -42,14 +43,14 @@ describe('image generation node', () => {
   it('with no key lists every model as unconfigured, refuses to run and edits store minimax image-01', () => {
     show([node('g', 'imageGen')]);
     const menu = screen.getByTestId('model-menu');
-    const options = [...menu.querySelectorAll('option')];
+    const options = reachFor(menu);
     expect(menu.querySelector('optgroup')!.getAttribute('label')).toBe('图片模型 (请先配置API)');
     expect(options.length).toBeGreaterThan(1);
     expect(options.every((o) => o.textContent!.endsWith(' (请先配置API Key)'))).toBe(true);
     const button = screen.getByTestId('run-button') as HTMLButtonElement;
     expect(button.textContent).toBe('请先配置API Key');
     expect(button.disabled).toBe(true);
-    fireEvent.change(screen.getByTestId('quality-menu'), { target: { value: 'ultra' } });
+    chooseIn(screen.getByTestId('quality-menu'), 'ultra');
     expect(params()).toMatchObject({ modelProvider: 'minimax', modelId: 'image-01', quality: 'ultra', generationMode: 'text_to_image', cfgScale: 7.5 });
   });
 
@@ -72,7 +73,7 @@ describe('image generation node', () => {
     show([node('g', 'imageGen', { params: { modelId: 'midjourney-v6' } }), node('i', 'imageInput', { imageUrl: 'blob:x' }), node('p', 'prompt', { prompt: '猫' })]);
     setEdges([edge('i', 'image'), edge('p', 'prompt')]);
     expect(params().generationMode ?? 'text_to_image').toBe('text_to_image');
-    const labels = [...screen.getByTestId('mode-menu').querySelectorAll('option')].map((o) => o.textContent);
+    const labels = reachFor(screen.getByTestId('mode-menu')).map((o) => o.textContent);
     expect(labels).toEqual(['文生图', '图生图']);
   });
 
@@ -80,7 +81,7 @@ describe('image generation node', () => {
     withDoubaoKey();
     show([node('g', 'imageGen')]);
     expect(screen.getByTestId('mode-banner').textContent).toBe('✏️ 手动模式');
-    fireEvent.change(screen.getByTestId('mode-menu'), { target: { value: 'image_to_image' } });
+    chooseIn(screen.getByTestId('mode-menu'), 'image_to_image');
     expect(params().generationMode).toBe('text_to_image');
     expect(screen.getByTestId('mode-banner').textContent).toBe('🔗 自动模式: 文生图');
     expect(screen.getByTestId('mode-source-dot').getAttribute('title')).toBe('自动检测');
@@ -105,9 +106,9 @@ describe('image generation node', () => {
     show([node('g', 'imageGen', { params: { generationMode: 'reference' } }), node('i', 'imageInput', { imageUrl: 'blob:x' }), node('p', 'prompt', { prompt: '猫' })], [edge('i', 'image'), edge('p', 'prompt')]);
     const writes: unknown[] = [];
     const stop = useCanvasStore.subscribe((state) => writes.push(state.nodes.find((n) => n.id === 'g')!.data.params));
-    fireEvent.change(screen.getByTestId('mode-menu'), { target: { value: 'reference' } });
+    chooseIn(screen.getByTestId('mode-menu'), 'reference');
     writes.length = 0;
-    fireEvent.change(screen.getByTestId('model-menu'), { target: { value: 'midjourney-v6' } });
+    chooseIn(screen.getByTestId('model-menu'), 'midjourney-v6');
     stop();
     expect(writes[0]).toMatchObject({ modelId: 'midjourney-v6', modelProvider: 'midjourney', generationMode: 'text_to_image' });
   });
@@ -148,7 +149,7 @@ describe('image generation node', () => {
     vi.spyOn(URL, 'createObjectURL').mockReturnValue('blob:app://localhost/chosen');
     show([node('g', 'imageGen'), node('i', 'imageInput')], [edge('i', 'image')]);
     expect(params().generationMode).toBe('image_to_image');
-    fireEvent.change(screen.getByTestId('mode-menu'), { target: { value: 'image_to_image' } });
+    chooseIn(screen.getByTestId('mode-menu'), 'image_to_image');
     expect(screen.getByTestId('mode-banner').textContent).toBe('✏️ 手动模式');
     const writes: Array<Record<string, unknown>> = [];
     const stop = useCanvasStore.subscribe((state) => writes.push(state.nodes.find((n) => n.id === 'g')!.data.params as Record<string, unknown>));

@@ -23,6 +23,7 @@ import {
 import { useIncomingLinks } from './incomingLinks';
 import { useModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
+import { NodeMenu, type MenuChoice } from '../nodes/NodeMenu';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, storedParams, writeParams, type Params } from './nodeParams';
 import { taskOf, type NodeTask } from './runRecord';
@@ -34,6 +35,8 @@ export const imageQualities: ReadonlyArray<[string, string]> = [
   ['hd', '高清'],
   ['ultra', '超清'],
 ];
+const ratioEntries: readonly MenuChoice[] = imageRatios.map((ratio) => ({ value: ratio, label: ratio }));
+const qualityEntries: readonly MenuChoice[] = imageQualities.map(([value, label]) => ({ value, label }));
 
 function ImageGenBody({ id, data }: GenerationNodeProps) {
   const { edges, sources: nodes } = useIncomingLinks(id);
@@ -147,38 +150,28 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
             className="inline-block h-2 w-2 rounded-full"
             style={{ background: source === 'auto' ? '#22C55E' : '#6B7280' }}
           />
-          <select data-testid="mode-menu" value={mode} onChange={(event) => chooseMode(event.target.value)} className="node-menu nodrag w-full rounded px-1 py-1">
-            {modeChoices.map((choice) => (
-              <option key={choice} value={choice}>
-                {imageModeLabels[choice]}
-              </option>
-            ))}
-          </select>
+          <NodeMenu
+            data-testid="mode-menu"
+            value={mode}
+            entries={modeChoices.map((choice) => ({ value: choice, label: imageModeLabels[choice] }))}
+            onChoose={chooseMode}
+            className="node-menu nodrag w-full rounded px-1 py-1"
+          />
         </div>
-        <select
+        <NodeMenu
           data-testid="ratio-menu"
           value={String(params.resolution)}
-          onChange={(event) => writeParams(id, defaults, { resolution: event.target.value, aspectRatio: event.target.value })}
+          entries={ratioEntries}
+          onChoose={(chosen) => writeParams(id, defaults, { resolution: chosen, aspectRatio: chosen })}
           className="node-menu nodrag flex-1 rounded px-1 py-1"
-        >
-          {imageRatios.map((ratio) => (
-            <option key={ratio} value={ratio}>
-              {ratio}
-            </option>
-          ))}
-        </select>
-        <select
+        />
+        <NodeMenu
           data-testid="quality-menu"
           value={String(params.quality)}
-          onChange={(event) => writeParams(id, defaults, { quality: event.target.value })}
+          entries={qualityEntries}
+          onChoose={(chosen) => writeParams(id, defaults, { quality: chosen })}
           className="node-menu nodrag flex-1 rounded px-1 py-1"
-        >
-          {imageQualities.map(([value, label]) => (
-            <option key={value} value={value}>
-              {label}
-            </option>
-          ))}
-        </select>
+        />
       </div>
       <div className="flex justify-between" data-testid="link-badges">
         <span data-testid="prompt-badge">{promptBadge}</span>

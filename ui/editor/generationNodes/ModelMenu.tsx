@@ -1,4 +1,5 @@
 // The model menu of the generation nodes: grouped by provider, unusable models marked.
+import { NodeMenu, type MenuEntry } from '../nodes/NodeMenu';
 import type { ModelLists } from './modelLists';
 
 export interface ModelMenuProps {
@@ -8,29 +9,37 @@ export interface ModelMenuProps {
   testId?: string;
 }
 
+// Every node of a kind shows the same lists: their entries are built once per lists.
+const entriesByLists = new WeakMap<ModelLists, readonly MenuEntry[]>();
+
+export function modelMenuEntries(lists: ModelLists): readonly MenuEntry[] {
+  let entries = entriesByLists.get(lists);
+  if (!entries) {
+    entries = lists.groups.map((group) => ({
+      group: group.title,
+      choices: group.models.map((record) =>
+        lists.noneAvailable
+          ? { value: record.modelId, label: `${record.modelInfo.name} (请先配置API Key)` }
+          : {
+              value: record.modelId,
+              label: record.isAvailable ? record.modelInfo.name : `${record.modelInfo.name} (未配置)`,
+              disabled: !record.isAvailable,
+            },
+      ),
+    }));
+    entriesByLists.set(lists, entries);
+  }
+  return entries;
+}
+
 export function ModelMenu({ lists, value, onChange, testId = 'model-menu' }: ModelMenuProps) {
   return (
-    <select
+    <NodeMenu
       data-testid={testId}
       value={value}
-      onChange={(event) => onChange(event.target.value)}
+      entries={modelMenuEntries(lists)}
+      onChoose={onChange}
       className="node-menu nodrag w-full rounded px-2 py-1 text-xs"
-    >
-      {lists.groups.map((group) => (
-        <optgroup key={group.key} label={group.title}>
-          {group.models.map((record) =>
-            lists.noneAvailable ? (
-              <option key={record.modelId} value={record.modelId}>
-                {`${record.modelInfo.name} (请先配置API Key)`}
-              </option>
-            ) : (
-              <option key={record.modelId} value={record.modelId} disabled={!record.isAvailable}>
-                {record.isAvailable ? record.modelInfo.name : `${record.modelInfo.name} (未配置)`}
-              </option>
-            ),
-          )}
-        </optgroup>
-      ))}
-    </select>
+    />
   );
 }

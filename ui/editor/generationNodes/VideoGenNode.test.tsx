@@ -6,6 +6,7 @@ import { useCanvasStore } from '../../graph/canvasStore';
 import * as binding from '../../graph/promptBinding';
 import type { GraphNode } from '../../base/graphTypes';
 import { StoreNode } from './testHarness';
+import { chooseIn, reachFor } from '../nodes/menuTesting';
 import { VideoGenNode } from './VideoGenNode';
 
 const toolbarNode = (): GraphNode => ({
@@ -52,8 +53,8 @@ describe('video generation node', () => {
     expect((screen.getByTestId('fps-menu') as HTMLSelectElement).value).toBe('24');
     const resolution = screen.getByTestId('resolution-menu') as HTMLSelectElement;
     expect(resolution.selectedOptions[0]?.textContent ?? '').toBe('');
-    fireEvent.change(screen.getByTestId('fps-menu'), { target: { value: '30' } });
-    fireEvent.change(screen.getByTestId('duration-menu'), { target: { value: '10' } });
+    chooseIn(screen.getByTestId('fps-menu'), '30');
+    chooseIn(screen.getByTestId('duration-menu'), '10');
     expect(params()).toEqual({
       modelProvider: 'doubao',
       modelId: 'doubao-seedance-1-5-pro-251215',
@@ -65,7 +66,7 @@ describe('video generation node', () => {
       prompt: '',
       negativePrompt: '',
     });
-    expect([...screen.getByTestId('mode-menu').querySelectorAll('option')].map((o) => o.textContent)).toEqual(['文生视频', '图生视频', '首尾帧', '视频生视频']);
+    expect(reachFor(screen.getByTestId('mode-menu')).map((o) => o.textContent)).toEqual(['文生视频', '图生视频', '首尾帧', '视频生视频']);
   });
 
   it('the sound switch shows for Seedance 1.5 pro only and another model keeps the stored choice', () => {
@@ -73,15 +74,15 @@ describe('video generation node', () => {
     show();
     fireEvent.click(screen.getByRole('switch'));
     expect(params().generateAudio).toBe(true);
-    const other = [...screen.getByTestId('model-menu').querySelectorAll('option')].map((o) => o.value).find((v) => v !== 'doubao-seedance-1-5-pro-251215')!;
-    fireEvent.change(screen.getByTestId('model-menu'), { target: { value: other } });
+    const other = reachFor(screen.getByTestId('model-menu')).map((o) => o.value).find((v) => v !== 'doubao-seedance-1-5-pro-251215')!;
+    chooseIn(screen.getByTestId('model-menu'), other);
     expect(screen.queryByTestId('sound-switch')).toBeNull();
     expect(params()).toMatchObject({ modelId: other, generateAudio: true });
   });
 
   it('with no key every model reads "(请先配置API Key)" and the button is disabled', () => {
     show();
-    const options = [...screen.getByTestId('model-menu').querySelectorAll('option')];
+    const options = reachFor(screen.getByTestId('model-menu'));
     expect(options.every((o) => o.textContent!.endsWith(' (请先配置API Key)'))).toBe(true);
     const button = screen.getByTestId('run-button') as HTMLButtonElement;
     expect([button.textContent, button.disabled]).toEqual(['请先配置API Key', true]);

@@ -8,6 +8,7 @@ import { validateNodeBinding, type BindingResult } from '../../graph/promptBindi
 import { ResultViewerModal } from '../viewer/ResultViewerModal';
 import { useModelLists, type ModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
+import { NodeMenu, type MenuChoice } from '../nodes/NodeMenu';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, writeParams, type Params } from './nodeParams';
 import { taskOf } from './runRecord';
@@ -35,6 +36,17 @@ export const videoModes: ReadonlyArray<[string, string]> = [
 export const videoDurations = [3, 5, 10, 15, 30] as const;
 export const videoResolutions = ['540p', '720p', '1080p'] as const;
 export const videoFrameRates = [24, 30, 60] as const;
+
+const modeEntries: readonly MenuChoice[] = videoModes.map(([value, label]) => ({ value, label }));
+const durationEntries: readonly MenuChoice[] = videoDurations.map((n) => ({ value: String(n), label: `${n}s` }));
+const frameRateEntries: readonly MenuChoice[] = videoFrameRates.map((n) => ({ value: String(n), label: `${n}fps` }));
+const resolutionEntries: readonly MenuChoice[] = videoResolutions.map((value) => ({ value, label: value }));
+
+/** A stored value outside the menu (the toolbar's "16:9") selects no entry: a hidden, empty one. */
+function resolutionEntriesFor(stored: string): readonly MenuChoice[] {
+  if ((videoResolutions as readonly string[]).includes(stored)) return resolutionEntries;
+  return [{ value: stored, label: '', hidden: true, disabled: true }, ...resolutionEntries];
+}
 
 const emptyBinding: BindingResult = { hasValidBinding: false, boundPromptNodeId: null, boundPromptContent: '', bindingErrors: [] };
 const selectClass = 'node-menu nodrag flex-1 rounded px-1 py-1';
@@ -101,34 +113,18 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
     <div className="flex flex-col gap-2 p-3 text-xs text-white">
       <ModelMenu lists={lists} value={modelId} onChange={chooseModel} />
       <div className="flex gap-1">
-        <select data-testid="mode-menu" value={String(params.generationMode)} onChange={(e) => edit({ generationMode: e.target.value })} className={selectClass}>
-          {videoModes.map(([value, label]) => (
-            <option key={value} value={value}>
-              {label}
-            </option>
-          ))}
-        </select>
-        <select data-testid="duration-menu" value={String(params.duration)} onChange={(e) => edit({ duration: Number(e.target.value) })} className={selectClass}>
-          {videoDurations.map((n) => (
-            <option key={n} value={String(n)}>{`${n}s`}</option>
-          ))}
-        </select>
-        <select data-testid="resolution-menu" value={String(params.resolution)} onChange={(e) => edit({ resolution: e.target.value })} className={selectClass}>
-          {/* A stored value outside the menu (the toolbar's "16:9") selects no entry. */}
-          {!(videoResolutions as readonly string[]).includes(String(params.resolution)) && <option value={String(params.resolution)} hidden disabled />}
-          {videoResolutions.map((value) => (
-            <option key={value} value={value}>
-              {value}
-            </option>
-          ))}
-        </select>
+        <NodeMenu data-testid="mode-menu" value={String(params.generationMode)} entries={modeEntries} onChoose={(chosen) => edit({ generationMode: chosen })} className={selectClass} />
+        <NodeMenu data-testid="duration-menu" value={String(params.duration)} entries={durationEntries} onChoose={(chosen) => edit({ duration: Number(chosen) })} className={selectClass} />
+        <NodeMenu
+          data-testid="resolution-menu"
+          value={String(params.resolution)}
+          entries={resolutionEntriesFor(String(params.resolution))}
+          onChoose={(chosen) => edit({ resolution: chosen })}
+          className={selectClass}
+        />
       </div>
       <div className="flex items-center gap-1">
-        <select data-testid="fps-menu" value={String(params.fps)} onChange={(e) => edit({ fps: Number(e.target.value) })} className={selectClass}>
-          {videoFrameRates.map((n) => (
-            <option key={n} value={String(n)}>{`${n}fps`}</option>
-          ))}
-        </select>
+        <NodeMenu data-testid="fps-menu" value={String(params.fps)} entries={frameRateEntries} onChoose={(chosen) => edit({ fps: Number(chosen) })} className={selectClass} />
         <span data-testid="prompt-badge" className="flex-1 text-right">
           {badge}
         </span>
