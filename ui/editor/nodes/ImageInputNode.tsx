@@ -1,7 +1,8 @@
 // The image input node: one local picture, referenced by an object URL.
 import { useEffect, useState } from 'react';
 import type { NodeProps } from '@xyflow/react';
-import { Image as ImageIcon, Loader2, Maximize2 } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
+import { ImageIcon, Maximize2 } from './nodeIcons';
 import { MediaInputFrame, type MediaInputKind } from './MediaInputFrame';
 import { NodeButton } from './NodeControls';
 import { mediaUrlField, textField, useNodeDataWriter } from './nodeActions';

@@ -3,7 +3,7 @@
 // handle and the large preview. Each node draws only its own media.
 import { useRef, useState, type ReactNode } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
-import { Upload } from 'lucide-react';
+import { Upload } from './nodeIcons';
 import { downloadUrl } from '../../base/mediaLinks';
 import { MediaPreview } from './MediaPreview';
 import { NodeHeader } from './NodeControls';

@@ -1,7 +1,7 @@
 // Header buttons shared by the node views. They act without selecting or
 // dragging the node.
 import type { MouseEvent, ReactNode } from 'react';
-import { X } from 'lucide-react';
+import { X } from './nodeIcons';
 import { removeNode, useNodeDataWriter } from './nodeActions';
 
 export function NodeButton({

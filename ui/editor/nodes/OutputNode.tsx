@@ -2,7 +2,7 @@
 // was sent through the "node-output-media" window event.
 import { useEffect, useState } from 'react';
 import { Handle, Position, type NodeProps } from '@xyflow/react';
-import { Film, Image as ImageIcon, MonitorPlay } from 'lucide-react';
+import { Film, ImageIcon, MonitorPlay } from './nodeIcons';
 import { windowEvents, type NodeOutputMediaDetail } from '../../base/windowEvents';
 import { downloadUrl, openInNewWindow } from '../../base/mediaLinks';
 import { MediaPreview } from './MediaPreview';

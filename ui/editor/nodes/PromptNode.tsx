@@ -3,7 +3,8 @@
 // every reader finds it.
 import { useMemo, useState, type ChangeEvent, type CompositionEvent } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
-import { Link2, MessageSquare, Sparkles } from 'lucide-react';
+import { MessageSquare } from 'lucide-react';
+import { Link2, Sparkles } from './nodeIcons';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { nodeById, outgoingEdges } from '../../graph/graphIndex';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';

@@ -1,7 +1,8 @@
 // The text input node: a named piece of text with one unnamed output.
 import { useState } from 'react';
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
-import { ChevronDown, ChevronUp, Copy, FileText, Sparkles, Trash2 } from 'lucide-react';
+import { ChevronDown, ChevronUp } from 'lucide-react';
+import { Copy, FileText, Sparkles, Trash2 } from './nodeIcons';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { copyText } from '../../base/mediaLinks';
 import { NodeButton } from './NodeControls';

@@ -1,7 +1,8 @@
 // The video input node: one local video, referenced by an object URL.
 import { useRef, useState } from 'react';
 import type { NodeProps } from '@xyflow/react';
-import { Maximize2, Play, Video } from 'lucide-react';
+import { Play } from 'lucide-react';
+import { Maximize2, Video } from './nodeIcons';
 import { MediaInputFrame, type MediaInputKind } from './MediaInputFrame';
 import { NodeButton } from './NodeControls';
 import { mediaUrlField, textField } from './nodeActions';
