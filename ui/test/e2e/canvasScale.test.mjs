@@ -156,12 +156,15 @@ describe('link view and zoom toolbar', () => {
         return {
           state: line.dataset.linkState,
           filter: line.style.filter,
+          // Every glowing link draws with the one glow filter in the document.
+          glows: document.querySelectorAll('filter#lumen-link-glow').length,
+          blur: document.querySelector('filter#lumen-link-glow feGaussianBlur')?.getAttribute('stdDeviation'),
           dotFill: edge.querySelector('[data-testid="link-dot"]').getAttribute('fill'),
           hitWidth: hit.getAttribute('stroke-width'),
           hitStroke: hit.getAttribute('stroke'),
         };
       });
-      assert.deepEqual(good, { state: 'animated', filter: 'url("#glow-good")', dotFill: '#4B21FF', hitWidth: '25', hitStroke: 'transparent' });
+      assert.deepEqual(good, { state: 'animated', filter: 'url("#lumen-link-glow")', glows: 1, blur: '3', dotFill: '#4B21FF', hitWidth: '25', hitStroke: 'transparent' });
 
       // Backspace with only a link selected removes that link.
       await page.keyboard.press('Backspace');
