@@ -12,6 +12,23 @@ import { renderFlow } from './nodes/flowTestHarness';
 
 let renders: Map<string, number>;
 
+// The node ids the views' graph reads ask about: a view's read of its links goes through these lookups.
+const indexReads = vi.hoisted(() => ({ ids: new Set<string>() }));
+vi.mock('../graph/graphIndex', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../graph/graphIndex')>();
+  return {
+    ...original,
+    incomingEdges: (edges: GraphEdge[], nodeId: string) => {
+      indexReads.ids.add(nodeId);
+      return original.incomingEdges(edges, nodeId);
+    },
+    outgoingEdges: (edges: GraphEdge[], nodeId: string) => {
+      indexReads.ids.add(nodeId);
+      return original.outgoingEdges(edges, nodeId);
+    },
+  };
+});
+
 // Every view of the registry, counting each commit of its subtree (its own store reads included).
 const countingTypes: NodeTypes = Object.fromEntries(
   Object.entries(nodeTypeRegistry).map(([type, View]) => {
@@ -87,6 +104,20 @@ describe('node views during a drag', () => {
     dragSteps(dragged, 10);
     expect(useCanvasStore.getState().nodes.find((shown) => shown.id === dragged)?.position).toEqual({ x: 150, y: 150 });
     expect(othersThan(dragged)).toEqual(before);
+  });
+
+  // Linked: p feeds g, s and a; g feeds v; i feeds g; t is linked to nothing.
+  it.each([
+    ['t', ['t']],
+    ['p', ['a', 'g', 'p', 's']],
+    ['v', ['g', 'o', 'v']],
+  ])('dragging %s re-reads the graph only around it (%j), not in every view', (dragged, around) => {
+    const { nodes, edges } = graph();
+    renderFlow(countingTypes, nodes, edges);
+    indexReads.ids.clear();
+    dragSteps(dragged, 10);
+    expect([...indexReads.ids].sort()).toEqual(expect.arrayContaining([dragged]));
+    expect([...indexReads.ids].filter((id) => !around.includes(id))).toEqual([]);
   });
 
   it('a view does draw again when its links or a linked node’s data change, and only that view', () => {

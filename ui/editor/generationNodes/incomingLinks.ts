@@ -1,13 +1,13 @@
 // What a generation node reads of the rest of the graph: the links into it and
 // the id, type and data of the nodes they come from. Read from the canvas
 // store (the whole graph, so culling never hides a link) through shallow
-// comparisons: moving any node, or editing one that is not linked in, does not
-// draw this view again.
+// comparisons, and re-read only when this node's neighbourhood changes: moving
+// any node, or editing one that is not linked in, does not draw this view again.
 import { useMemo } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
-import { useCanvasStore } from '../../graph/canvasStore';
 import { incomingEdges, nodeById } from '../../graph/graphIndex';
+import { useNeighbourhood } from '../../graph/neighbourhoodWatch';
 
 export interface IncomingLinks {
   edges: readonly GraphEdge[];
@@ -18,9 +18,10 @@ export interface IncomingLinks {
 const NO_POSITION = { x: 0, y: 0 };
 
 export function useIncomingLinks(nodeId: string): IncomingLinks {
-  const edges = useCanvasStore(useShallow((state) => incomingEdges(state.edges, nodeId)));
+  const edges = useNeighbourhood(nodeId, useShallow((state) => incomingEdges(state.edges, nodeId)));
   // Flat [id, type, data, id, type, data, ...]: equal from one store state to the next while only positions change.
-  const flat = useCanvasStore(
+  const flat = useNeighbourhood(
+    nodeId,
     useShallow((state) => {
       const parts: unknown[] = [];
       const seen = new Set<string>();

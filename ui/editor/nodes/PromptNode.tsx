@@ -5,7 +5,7 @@ import { useMemo, useState, type ChangeEvent, type CompositionEvent } from 'reac
 import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import { MessageSquare } from 'lucide-react';
 import { Link2, Sparkles } from './nodeIcons';
-import { useCanvasStore } from '../../graph/canvasStore';
+import { useNeighbourhood } from '../../graph/neighbourhoodWatch';
 import { nodeById, outgoingEdges } from '../../graph/graphIndex';
 import { PromptOptimizerDialog } from '../prompt/PromptOptimizerDialog';
 import { promptStats } from '../prompt/promptStats';
@@ -25,8 +25,9 @@ export function PromptNode({ id, data, selected }: NodeProps<GraphNode>) {
   const negativePrompt = textField(data.negativePrompt);
   const expanded = isExpanded(data);
   const stats = useMemo(() => promptStats(prompt), [prompt]);
-  // Through the shared indexes: a count read on every store change costs this node's links only.
-  const downstreamCount = useCanvasStore(
+  // Through the shared indexes, re-read only when a node around this one changes.
+  const downstreamCount = useNeighbourhood(
+    id,
     (state) => outgoingEdges(state.edges, id).filter((edge) => nodeById(state.nodes, edge.target) !== undefined).length,
   );
 
