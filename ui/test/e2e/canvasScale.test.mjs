@@ -177,10 +177,11 @@ describe('link view and zoom toolbar', () => {
 
   test('far out a node is drawn as its card alone; at full size with everything again', async () => {
     const seed = () => {
-      const node = (id, type, x) => ({ id, type, position: { x, y: 0 }, data: { type } });
+      const node = (id, type, x, y = 0) => ({ id, type, position: { x, y }, data: { type } });
+      const link = (id, source) => ({ id, source, target: 'i', sourceHandle: 'prompt', targetHandle: 'prompt', type: 'comfyui', animated: true });
       const graph = {
-        nodes: [node('p', 'prompt', 0), node('i', 'imageGen', 500)],
-        edges: [{ id: 'l', source: 'p', target: 'i', sourceHandle: 'prompt', targetHandle: 'prompt', type: 'comfyui', animated: true }],
+        nodes: [node('p', 'prompt', 0), node('i', 'imageGen', 500), node('q', 'prompt', 0, 400)],
+        edges: [link('l', 'p'), link('m', 'q')],
       };
       localStorage.setItem('lumen-weave-canvas', JSON.stringify({ state: graph, version: 1 }));
       const record = { enabled: false, nodeThreshold: 500, viewportBuffer: 0.2, preloadMargin: 0.2, savedViewport: { x: 100, y: 200, zoom: 0.2 } };
@@ -211,14 +212,31 @@ describe('link view and zoom toolbar', () => {
         const zoom = flowTransform.a;
         const frame = document.querySelector('.react-flow').getBoundingClientRect();
         const image = document.querySelector('.react-flow__node[data-id="i"]').getBoundingClientRect();
+        // Where each link's own geometry puts its ends on screen, against where its path is drawn.
+        const linkOffsets = (id) => {
+          const pathElement = document.querySelector(`.react-flow__edge[data-id="${id}"] .react-flow__edge-path`);
+          const ends = [pathElement.getPointAtLength(0), pathElement.getPointAtLength(pathElement.getTotalLength())].map((point) => [
+            frame.left + flowTransform.e + point.x * zoom,
+            frame.top + flowTransform.f + point.y * zoom,
+          ]);
+          const path = pathElement.getBoundingClientRect();
+          return [
+            path.left - Math.min(ends[0][0], ends[1][0]),
+            path.right - Math.max(ends[0][0], ends[1][0]),
+            path.top - Math.min(ends[0][1], ends[1][1]),
+            path.bottom - Math.max(ends[0][1], ends[1][1]),
+          ];
+        };
         return {
+          linkEnds: [...linkOffsets('l'), ...linkOffsets('m')],
           layerScale: Number(style.scale) * zoom,
           childScales: Array.from(viewport.children, (child) => Number(getComputedStyle(child).scale) / zoom),
           imageAt: [image.left - frame.left - flowTransform.e, image.top - frame.top - flowTransform.f].map((offset) => offset / zoom),
         };
       });
     const assertScreenScaleLayer = async () => {
-      const { layerScale, childScales, imageAt } = await layer();
+      const { linkEnds, layerScale, childScales, imageAt } = await layer();
+      assert.ok(linkEnds.every((offset) => Math.abs(offset) < 2), `link drawn off its geometry by ${linkEnds}`);
       assert.ok(Math.abs(layerScale - 1) < 1e-4, `layer scale ${layerScale}`);
       assert.ok(childScales.length > 0 && childScales.every((scale) => Math.abs(scale - 1) < 1e-4), `child scales ${childScales}`);
       assert.ok(Math.abs(imageAt[0] - 500) < 1 && Math.abs(imageAt[1]) < 1, `image node at ${imageAt}`);
