@@ -276,6 +276,21 @@ describe('link view and zoom toolbar', () => {
       assert.ok(Math.abs(Number(await line.evaluate((svg) => getComputedStyle(svg).scale)) - zoom) < 1e-4);
       await page.mouse.up();
       await line.waitFor({ state: 'detached' });
+
+      // While a node is dragged the view is not a layer of its own: repainting a
+      // moving node inside that layer costs more than the pans it saves.
+      const layered = () => page.evaluate(() => getComputedStyle(document.querySelector('.react-flow__viewport')).willChange);
+      assert.equal(await layered(), 'transform');
+      const image = await page.locator('.react-flow__node[data-id="i"]').boundingBox();
+      await page.mouse.move(image.x + 40, image.y + 12);
+      await page.mouse.down();
+      await page.mouse.move(image.x + 41, image.y + 13);
+      await page.mouse.move(image.x + 60, image.y + 30, { steps: 4 });
+      await page.locator('.react-flow__node.dragging[data-id="i"]').waitFor();
+      assert.equal(await layered(), 'auto');
+      await page.mouse.up();
+      await page.locator('.react-flow__node.dragging').waitFor({ state: 'detached' });
+      assert.equal(await layered(), 'transform');
       const near = await drawn();
       assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, text: 'visible', glow: true, size: undefined });
       // The contents keep their layout far out: the card is as large either way, so links end where they did.
