@@ -3,7 +3,7 @@
 // and a reload that restores the graph with nothing highlighted.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openApp, startStaticServer, waitFor } from './harness.mjs';
+import { addFromToolbar, openApp, startStaticServer, waitFor } from './harness.mjs';
 import { loadGraph, readStore, readViewport } from './graphFixtures.mjs';
 
 let server;
@@ -54,10 +54,7 @@ describe('the flow editor', () => {
         ['generation', 'imageGen'],
         ['output', 'output'],
       ];
-      for (const [group, tool] of tools) {
-        await page.click(`[data-group="${group}"]`);
-        await page.click(`[data-tool="${tool}"]`);
-      }
+      for (const [group, tool] of tools) await addFromToolbar(page, group, tool);
       await waitFor(async () => (await nodeCount(page)) === 3, { what: 'three nodes' });
       const [promptId, imageId, outputId] = (await readStore(page)).nodes.map((node) => node.id);
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchBrowser, openApp, readCanvasRecord, selectNodes, startStaticServer, waitFor } from './harness.mjs';
+import { addFromToolbar, launchBrowser, openApp, readCanvasRecord, selectNodes, startStaticServer, waitFor } from './harness.mjs';
 
 let server;
 let browser;
@@ -29,11 +29,6 @@ async function withApp(options, body) {
 }
 
 const settingsDialog = '[aria-label="系统设置"]';
-
-async function addFromToolbar(page, group, tool) {
-  await page.click(`[data-group="${group}"]`);
-  await page.click(`[data-tool="${tool}"]`);
-}
 
 async function canvasNodes(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem('lumen-weave-canvas') ?? '{"state":{"nodes":[]}}').state.nodes);

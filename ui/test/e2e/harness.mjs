@@ -238,6 +238,12 @@ export async function openApp(server, options = {}) {
 
 export const waitFor = makeWaitFor({ timeout: 10000, interval: 25 });
 
+/** Adds a node the way a user does: the top toolbar's group button, then its tool. */
+export async function addFromToolbar(page, group, tool) {
+  await page.click(`button[data-group="${group}"]`);
+  await page.click(`button[data-tool="${tool}"]`);
+}
+
 /** The canvas record the page persisted, parsed, or null. */
 export function readCanvasRecord(page) {
   return page.evaluate(() => {

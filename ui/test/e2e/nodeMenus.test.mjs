@@ -2,11 +2,10 @@
 // holds only the entry it shows; the mouse and the keyboard reach every entry.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { openApp, readCanvasRecord, startStaticServer, waitFor } from './harness.mjs';
+import { addFromToolbar, openApp, readCanvasRecord, startStaticServer, waitFor } from './harness.mjs';
 
 async function addImageGenNode(page) {
-  await page.click('button[data-group="generation"]');
-  await page.click('button[data-tool="imageGen"]');
+  await addFromToolbar(page, 'generation', 'imageGen');
   const node = page.getByTestId('image-gen-node');
   await node.waitFor();
   return node;

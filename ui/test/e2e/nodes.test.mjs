@@ -3,7 +3,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { crc32, deflateSync } from 'node:zlib';
-import { openApp, readCanvasRecord, startStaticServer, waitFor } from './harness.mjs';
+import { addFromToolbar, openApp, readCanvasRecord, startStaticServer, waitFor } from './harness.mjs';
 
 /** A small opaque PNG of the given size. */
 function pngOf(width, height) {
@@ -30,11 +30,6 @@ function pngOf(width, height) {
   ]);
 }
 
-async function addTool(page, group, tool) {
-  await page.click(`button[data-group="${group}"]`);
-  await page.click(`button[data-tool="${tool}"]`);
-}
-
 async function nodesOfType(page, type) {
   const record = await readCanvasRecord(page);
   return (record?.state?.nodes ?? []).filter((node) => node.type === type);
@@ -55,7 +50,7 @@ describe('node views on the canvas', () => {
     let app = await openApp(server, { keepProfile: true });
     const { profileDir } = app;
     try {
-      await addTool(app.page, 'input', 'prompt');
+      await addFromToolbar(app.page, 'input', 'prompt');
       const area = app.page.getByPlaceholder('输入提示词...');
       await area.waitFor();
       await area.click();
@@ -104,7 +99,7 @@ describe('node views on the canvas', () => {
   it('an image chosen in an image input node shows with its size', async () => {
     const app = await openApp(server);
     try {
-      await addTool(app.page, 'input', 'imageInput');
+      await addFromToolbar(app.page, 'input', 'imageInput');
       await app.page.getByText('选择图片').waitFor();
       await app.page.getByTestId('image-file-input').setInputFiles({ name: 'swatch.png', mimeType: 'image/png', buffer: pngOf(7, 3) });
       await app.page.getByTestId('image-size').waitFor();
@@ -123,7 +118,7 @@ describe('node views on the canvas', () => {
   it('an output node keeps an image and a video sent in one tick, shows the video and downloads it as .mp4', async () => {
     const app = await openApp(server);
     try {
-      await addTool(app.page, 'output', 'output');
+      await addFromToolbar(app.page, 'output', 'output');
       await app.page.getByText('连接生成节点接收输出').waitFor();
       const [{ id }] = await nodesOfType(app.page, 'output');
       const urls = await app.page.evaluate((nodeId) => {
