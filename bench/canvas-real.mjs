@@ -10,6 +10,7 @@
 //   SIZES=10,300 STEPS=120 STABILITY=0 to narrow it down.
 import { canvasRecord, gridGraph } from '../ui/test/e2e/graphFixtures.mjs';
 import { Desktop, waitFor } from '../tests/desktop/harness.mjs';
+import { viewStandsStillScript } from '../ui/test/viewStill.mjs';
 
 const sizes = (process.env.SIZES ?? '10,300,1000,2000').split(',').filter(Boolean).map(Number);
 const STEPS = Number(process.env.STEPS ?? 120);
@@ -52,18 +53,7 @@ const DRAWN_SCRIPT = `
   check();`;
 
 // In the page: waits until the viewport has stood still for 20 frames (the start-up fit is animated).
-const SETTLED_SCRIPT = `
-  const done = arguments[0];
-  let last = '';
-  let still = 0;
-  const tick = () => {
-    const element = document.querySelector('.react-flow__viewport');
-    const now = element ? element.style.transform : '';
-    still = now === last ? still + 1 : 0;
-    last = now;
-    if (still >= 20) done(now); else requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);`;
+const SETTLED_SCRIPT = viewStandsStillScript(20);
 
 // In the page: one event (or one move of the floor's card) per animation frame;
 // frame-to-frame times and the time each handler took. It runs in chunks, each

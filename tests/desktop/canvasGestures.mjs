@@ -3,6 +3,7 @@
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { makeWaitFor } from '../../ui/test/waitFor.mjs';
+import { viewStandsStillScript } from '../../ui/test/viewStill.mjs';
 
 const { By } = createRequire(join(resolve(import.meta.dirname, '../..'), 'ui/package.json'))('selenium-webdriver');
 const waitFor = makeWaitFor({ timeout: 20000, interval: 50 });
@@ -11,17 +12,7 @@ export const nodeCss = (id) => `.react-flow__node[data-id="${id}"]`;
 
 /** Waits until the canvas's view has stood still for ten frames (the fit after a start is animated). */
 export function viewSettled(driver) {
-  return driver.executeAsyncScript(`
-    const done = arguments[0];
-    let last = null;
-    let still = 0;
-    const tick = () => {
-      const now = document.querySelector('.react-flow__viewport')?.style.transform ?? null;
-      still = now !== null && now === last ? still + 1 : 0;
-      last = now;
-      if (still >= 10) done(now); else requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);`);
+  return driver.executeAsyncScript(viewStandsStillScript(10));
 }
 
 /** `getDriver` answers the session in use; `readCanvas(driver)` the stored graph ({nodes, edges}). */

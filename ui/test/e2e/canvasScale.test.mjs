@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { openApp, startStaticServer, waitFor } from './harness.mjs';
 import { gridGraph, loadGraph, readStore, readViewport } from './graphFixtures.mjs';
+import { viewStandsStill } from '../viewStill.mjs';
 
 let server;
 before(async () => {
@@ -252,20 +253,7 @@ describe('link view and zoom toolbar', () => {
       await page.getByRole('button', { name: '缩小' }).click();
       await waitFor(async () => (await readViewport(page)).zoom < 0.95, { what: 'zoomed out a step' });
       // The zoom is animated: wait for ten frames without a change.
-      await page.evaluate(
-        () =>
-          new Promise((resolve) => {
-            let last = '';
-            let still = 0;
-            const tick = () => {
-              const now = document.querySelector('.react-flow__viewport').style.transform;
-              still = now === last ? still + 1 : 0;
-              last = now;
-              if (still >= 10) resolve(); else requestAnimationFrame(tick);
-            };
-            requestAnimationFrame(tick);
-          }),
-      );
+      await page.evaluate(viewStandsStill, 10);
       const { zoom } = await readViewport(page);
       const handle = await page.locator('.react-flow__node[data-id="p"] .react-flow__handle.source').first().boundingBox();
       await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
