@@ -1,13 +1,18 @@
 // The canvas in the real program (WebKitGTK under Xvfb, through WebKitWebDriver,
-// WebKit's default compositing): for graphs of 10, 300, 1,000 and 2,000 nodes
-// prints the time from page load to the graph drawn, and the frame-to-frame
-// times while panning with the wheel and while dragging a node (one event per
-// animation frame), against a floor measured in the same run: a full-window
-// layer with one card on it, moved every frame. Then it opens the program on
-// saved graphs (500 text inputs, 1,000 and 2,000 mixed nodes), lets it fit,
-// zooms to the minimum and back, pans, and reports whether the page survived.
+// WebKit's default compositing). For graphs of 10, 300, 1,000 and 2,000 nodes,
+// each in a program of its own, it prints the time from page load to the graph
+// drawn (every node shown and every link drawn), and the frame-to-frame times
+// while panning with the wheel and while dragging a node (one event per
+// animation frame), against a floor measured in the same program: a
+// full-window layer with one card on it, moved every frame. The graphs are
+// loaded as the program saves them, with each node's measured size. Then it
+// opens the program on saved graphs (500 text inputs, 1,000 and 2,000 mixed
+// nodes, never drawn before), lets it fit, zooms to the minimum and back, pans,
+// and reports whether the page survived.
 // Run after scripts/build.sh:  node bench/canvas-real.mjs
-//   SIZES=10,300 STEPS=120 STABILITY=0 to narrow it down.
+//   SIZES=10,300 STEPS=120 STABILITY=0 to narrow it down; SEQUENCE=1 measures
+//   every size one after another in the same program (the page reloaded in one
+//   web process), as earlier figures were taken.
 import { canvasRecord, gridGraph } from '../ui/test/e2e/graphFixtures.mjs';
 import { Desktop, waitFor } from '../tests/desktop/harness.mjs';
 import { viewStandsStillScript } from '../ui/test/viewStill.mjs';
@@ -15,6 +20,7 @@ import { viewStandsStillScript } from '../ui/test/viewStill.mjs';
 const sizes = (process.env.SIZES ?? '10,300,1000,2000').split(',').filter(Boolean).map(Number);
 const STEPS = Number(process.env.STEPS ?? 120);
 const STABILITY = process.env.STABILITY !== '0';
+const SEQUENCE = process.env.SEQUENCE === '1';
 // Real node views are up to 360 px wide and some 600 px tall: space the grid so they do not overlap.
 const GRID = { columns: 40, gapX: 420, gapY: 680 };
 // The canvas pans along while a dragged node is within 40 px of its edge.
@@ -41,12 +47,12 @@ const CULLING_OFF = JSON.stringify({ state: { enabled: false, nodeThreshold: 500
 
 const SEED_SCRIPT = "localStorage.setItem('lumen-weave-canvas', arguments[0]); localStorage.setItem('virtual-render-storage', arguments[1]);";
 
-// In the page: the first frame at which every node is in the document and measured (shown).
+// In the page: the first frame at which every node is in the document and shown, and every link drawn.
 const DRAWN_SCRIPT = `
-  const [count, done] = arguments;
+  const [count, links, done] = arguments;
   const check = () => {
     const nodes = document.querySelectorAll('.react-flow__node');
-    if (nodes.length >= count && Array.from(nodes).every((node) => node.style.visibility !== 'hidden')) {
+    if (nodes.length >= count && Array.from(nodes).every((node) => node.style.visibility !== 'hidden') && document.querySelectorAll('.react-flow__edge-path').length >= links) {
       requestAnimationFrame(() => done(performance.now()));
     } else requestAnimationFrame(check);
   };
@@ -193,7 +199,7 @@ async function loadGraph(desktop, graph) {
   await driver.executeScript('window.__benchOldPage = true;');
   await driver.navigate().refresh();
   await waitFor(() => driver.executeScript('return !window.__benchOldPage && !!window.__LUMEN_IPC__;'), { what: 'reloaded page' });
-  const drawnAt = await driver.executeAsyncScript(DRAWN_SCRIPT, graph.nodes.length);
+  const drawnAt = await driver.executeAsyncScript(DRAWN_SCRIPT, graph.nodes.length, graph.edges.length);
   await driver.executeAsyncScript(SETTLED_SCRIPT);
   return drawnAt;
 }
@@ -234,34 +240,75 @@ async function openOnSavedGraph(desktop, graph) {
   return { fitted, ...(await stress(desktop, graph.nodes.length)) };
 }
 
-const rows = [];
-const desktop = new Desktop();
-try {
+/** Each node type's size as the program measures and saves it, read back from a small graph it drew. */
+async function measuredSizes(desktop) {
+  const graph = gridGraph(10, GRID);
+  await loadGraph(desktop, graph);
+  const saved = await desktop.driver.executeScript("return localStorage.getItem('lumen-weave-canvas');");
+  const sizes = Object.fromEntries(JSON.parse(saved).state.nodes.map((node) => [node.type, node.measured]));
+  if (Object.values(sizes).some((size) => !size?.width || !size?.height)) throw new Error(`the program saved no size for some nodes: ${saved.slice(0, 400)}`);
+  return sizes;
+}
+
+/** The graph as the program saves it: each node with the size it was last drawn at. */
+const asSaved = (graph, sizes) => ({ ...graph, nodes: graph.nodes.map((node) => ({ ...node, measured: sizes[node.type] })) });
+
+async function startProgram(desktop) {
   const driver = await desktop.start({ WEBKIT_DISABLE_COMPOSITING_MODE: undefined });
   await driver.manage().setTimeouts({ script: 180000 });
   await driver.executeAsyncScript(SETTLED_SCRIPT);
-  const floor = stats((await frames(driver, 'floor')).frames);
-  console.log(`canvas in the real program: ${STEPS} events per measurement, one per animation frame; WebKitGTK, default compositing, Xvfb`);
-  console.log(`floor (full-window layer, one card moved every frame): p50 ${floor.p50.toFixed(1)} / p95 ${floor.p95.toFixed(1)} ms\n`);
-  console.log('nodes  links  drawn after load | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | handler p95 pan/drag ms');
-  for (const count of sizes) {
-    const graph = gridGraph(count, GRID);
-    const drawnAt = await loadGraph(desktop, graph);
-    const pan = await frames(driver, 'pan');
-    const drag = await frames(driver, 'drag');
-    if (drag.error) throw new Error(drag.error);
-    const p = stats(pan.frames);
-    const d = stats(drag.frames);
-    rows.push({ count, pan: p, drag: d });
-    const ratio = (s) => `(${(s.p50 / floor.p50).toFixed(1)}x/${(s.p95 / floor.p95).toFixed(1)}x)`;
-    console.log(
-      `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms         | ${ms(p.p50)} / ${ms(p.p95)} ${ratio(p).padEnd(14)} | ${ms(d.p50)} / ${ms(d.p95)} ${ratio(d).padEnd(14)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${drag.moved ? '' : '  (drag did not move the node)'}${drag.panned ? '  (the view panned during the drag)' : ''}`,
-    );
-  }
-  const after = stats((await frames(driver, 'floor')).frames);
-  console.log(`\nfloor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms`);
-  await desktop.stop();
+  return driver;
+}
 
+/** Loads the graph of `count` nodes, measures pan and drag, and prints its row. */
+async function measureSize(desktop, count, sizesByType, floor) {
+  const { driver } = desktop;
+  const graph = asSaved(gridGraph(count, GRID), sizesByType);
+  const drawnAt = await loadGraph(desktop, graph);
+  const pan = await frames(driver, 'pan');
+  const drag = await frames(driver, 'drag');
+  if (drag.error) throw new Error(drag.error);
+  const p = stats(pan.frames);
+  const d = stats(drag.frames);
+  const ratio = (s) => `(${(s.p50 / floor.p50).toFixed(1)}x/${(s.p95 / floor.p95).toFixed(1)}x)`;
+  console.log(
+    `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms         | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${ms(p.p50)} / ${ms(p.p95)} ${ratio(p).padEnd(14)} | ${ms(d.p50)} / ${ms(d.p95)} ${ratio(d).padEnd(14)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${drag.moved ? '' : '  (drag did not move the node)'}${drag.panned ? '  (the view panned during the drag)' : ''}`,
+  );
+}
+
+console.log(`canvas in the real program: ${STEPS} events per measurement, one per animation frame; WebKitGTK, default compositing, Xvfb`);
+console.log(SEQUENCE ? 'every size in one program, one after another\n' : 'each size in a program of its own, with its own floor\n');
+console.log('nodes  links  drawn after load | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | handler p95 pan/drag ms');
+let sizesByType = null;
+if (SEQUENCE) {
+  const desktop = new Desktop();
+  try {
+    const driver = await startProgram(desktop);
+    sizesByType = await measuredSizes(desktop);
+    const floor = stats((await frames(driver, 'floor')).frames);
+    for (const count of sizes) await measureSize(desktop, count, sizesByType, floor);
+    const after = stats((await frames(driver, 'floor')).frames);
+    console.log(`\nfloor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms`);
+  } finally {
+    await desktop.dispose();
+  }
+} else {
+  for (const count of sizes) {
+    // A new program, home and display for each size.
+    const desktop = new Desktop();
+    try {
+      const driver = await startProgram(desktop);
+      sizesByType ??= await measuredSizes(desktop);
+      const floor = stats((await frames(driver, 'floor')).frames);
+      await measureSize(desktop, count, sizesByType, floor);
+    } finally {
+      await desktop.dispose();
+    }
+  }
+}
+
+const desktop = new Desktop();
+try {
   if (STABILITY) {
     console.log('\nprogram opened on a saved graph (culling off), fitted, zoomed to the minimum and back, panned:');
     for (const [label, graph] of [

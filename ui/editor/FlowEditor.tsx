@@ -5,6 +5,7 @@ import {
   BackgroundVariant,
   ReactFlowProvider,
   useReactFlow,
+  useNodesInitialized,
   useStore,
   useViewport,
   type Connection,
@@ -143,13 +144,16 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
     view,
   });
 
-  const onNodesChange = useCallback((changes: NodeChange<GraphNode>[]) => {
-    applyCanvasNodeChanges(changes, clickOwnsSelection.current);
-    if (!firstFitDone.current && changes.some((change) => change.type === 'dimensions')) {
-      firstFitDone.current = true;
-      requestAnimationFrame(() => view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration));
-    }
-  }, [view]);
+  // Once the canvas has measured its nodes. A graph saved with its sizes
+  // brings no size change to wait for: the sizes it measures are the same.
+  const nodesMeasured = useNodesInitialized();
+  useEffect(() => {
+    if (firstFitDone.current || !nodesMeasured) return;
+    firstFitDone.current = true;
+    requestAnimationFrame(() => view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration));
+  }, [nodesMeasured, view]);
+
+  const onNodesChange = useCallback((changes: NodeChange<GraphNode>[]) => applyCanvasNodeChanges(changes, clickOwnsSelection.current), []);
   const onEdgesChange = useCallback((changes: EdgeChange<GraphEdge>[]) => applyCanvasEdgeChanges(changes), []);
   const onConnect = useCallback((connection: Connection) => applyConnection(connection), []);
   const onNodeClick: NodeMouseHandler<GraphNode> = useCallback((event, node) => applyNodeClick(node.id, event.ctrlKey || event.metaKey), []);

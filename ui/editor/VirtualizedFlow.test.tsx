@@ -5,6 +5,7 @@ import { ReactFlowProvider, type NodeProps, type NodeTypes } from '@xyflow/react
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { GraphNode } from '../base/graphTypes';
 import { installFlowDomStubs } from './nodes/flowTestHarness';
+import { LINK_GLOW_ID } from './linkGlow';
 import { VirtualizedFlow } from './VirtualizedFlow';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
@@ -51,5 +52,14 @@ describe('first draw of a large graph', () => {
     useVirtualRenderStore.setState({ enabled: false });
     show(row(600));
     expect(mounted.size).toBe(600);
+  });
+});
+
+describe('the shared link glow', () => {
+  it('is put in with the canvas, before any link glows', () => {
+    document.getElementById(LINK_GLOW_ID)?.closest('svg')?.remove();
+    useVirtualRenderStore.setState({ enabled: false });
+    show(row(3));
+    expect(document.querySelectorAll(`filter#${LINK_GLOW_ID}`)).toHaveLength(1);
   });
 });

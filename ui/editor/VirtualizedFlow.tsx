@@ -5,6 +5,7 @@ import { ReactFlow, useStore, type OnMove, type ReactFlowProps, type Viewport } 
 import { BarChart3 } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
+import { ensureLinkGlow } from './linkGlow';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
@@ -44,6 +45,11 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   const [size, setSize] = useState({ width: 0, height: 0 });
 
   const measured = size.width > 0 && size.height > 0;
+
+  // The shared link glow goes in with the canvas, before the page is first
+  // styled. Put in later, when the first link glows, WebKit styles the whole
+  // page again: over a second with a thousand nodes on the canvas.
+  useLayoutEffect(ensureLinkGlow, []);
 
   // Measured before the first paint only while culling needs the size: then the
   // first draw holds no nodes, so the layout this forces is that of an empty canvas.

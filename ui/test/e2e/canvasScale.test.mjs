@@ -199,6 +199,7 @@ describe('link view and zoom toolbar', () => {
           card: getComputedStyle(card).visibility,
           shadow: getComputedStyle(card).boxShadow !== 'none',
           text: getComputedStyle(node.querySelector('textarea')).visibility,
+          handle: getComputedStyle(node.querySelector('.react-flow__handle')).visibility,
           glow: getComputedStyle(document.querySelector('.react-flow__edge[data-id="l"] [data-link-state]')).filter !== 'none',
           size: [box.width, box.height].map((side) => Math.round(side / Number(/scale\(([^)]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)[1]))),
         };
@@ -245,7 +246,7 @@ describe('link view and zoom toolbar', () => {
     try {
       await page.locator('.react-flow__edge[data-id="l"]').waitFor();
       const far = await drawn();
-      assert.deepEqual({ ...far, size: undefined }, { card: 'visible', shadow: false, text: 'hidden', glow: false, size: undefined });
+      assert.deepEqual({ ...far, size: undefined }, { card: 'visible', shadow: false, text: 'hidden', handle: 'hidden', glow: false, size: undefined });
       await assertScreenScaleLayer();
       await jumpTo(page, 'prompt');
       await assertScreenScaleLayer();
@@ -280,7 +281,7 @@ describe('link view and zoom toolbar', () => {
       await page.locator('.react-flow__node.dragging').waitFor({ state: 'detached' });
       assert.equal(await layered(), 'transform');
       const near = await drawn();
-      assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, text: 'visible', glow: true, size: undefined });
+      assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, text: 'visible', handle: 'visible', glow: true, size: undefined });
       // The contents keep their layout far out: the card is as large either way, so links end where they did.
       assert.deepEqual(far.size, near.size);
     } finally {

@@ -227,6 +227,39 @@ describe('the flow editor', () => {
     }
   });
 
+  test('the first view fits the graph it starts with, saved with its sizes or never drawn', async () => {
+    const app = await openApp(server);
+    const { page } = app;
+    // Two nodes far apart, which no view at zoom 1 holds both of; each case elsewhere, so the view kept from the one before cannot hold them.
+    const pair = (left, withSizes) => ({
+      nodes: [0, 1].map((index) => ({
+        id: `n${index}`,
+        type: 'prompt',
+        position: { x: left + index * 3000, y: index * 1500 },
+        data: { type: 'prompt', label: `prompt ${index}` },
+        ...(withSizes ? { measured: { width: 320, height: 252 } } : {}),
+      })),
+      edges: [],
+    });
+    try {
+      await page.waitForSelector('[data-testid="flow-editor"]');
+      for (const [left, withSizes] of [[0, true], [20000, false]]) {
+        await loadGraph(page, pair(left, withSizes));
+        await waitFor(
+          async () => {
+            const pane = await page.locator('.react-flow__pane').boundingBox();
+            const boxes = await Promise.all(['n0', 'n1'].map((id) => nodeBox(page, id)));
+            return boxes.every((box) => box && box.x >= pane.x && box.y >= pane.y && box.x + box.width <= pane.x + pane.width && box.y + box.height <= pane.y + pane.height);
+          },
+          { what: `both nodes in view (saved with sizes: ${withSizes})` },
+        );
+        assert.ok((await readViewport(page)).zoom < 0.5);
+      }
+    } finally {
+      await app.close();
+    }
+  });
+
   test('the editor wheel zoom over the minimap keeps the point under the pointer', async () => {
     const app = await openApp(server);
     const { page } = app;
