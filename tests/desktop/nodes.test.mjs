@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
+import { viewSettled } from './canvasGestures.mjs';
 import { Desktop, storedCanvasNodes, waitFor } from './harness.mjs';
 
 const { By, Key } = createRequire(resolve(import.meta.dirname, '../../ui/package.json'))('selenium-webdriver');
@@ -48,6 +49,8 @@ describe('node views in the program', () => {
       what: 'restored text area',
     });
     assert.equal(await restored.getAttribute('value'), 'a lighthouse at dusk');
+    // The start fits the view to the node, animated: let it end before the next test clicks.
+    await viewSettled(driver);
   });
 
   test('"优化" then "应用优化" rewrites the prompt node', async () => {
