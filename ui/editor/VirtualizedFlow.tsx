@@ -6,6 +6,7 @@ import { BarChart3 } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { ensureLinkGlow } from './linkGlow';
+import { useNodeDistanceGate } from './useNodeDistanceGate';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
@@ -50,6 +51,8 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   // styled. Put in later, when the first link glows, WebKit styles the whole
   // page again: over a second with a thousand nodes on the canvas.
   useLayoutEffect(ensureLinkGlow, []);
+
+  useNodeDistanceGate(nodes, startViewport);
 
   // Measured before the first paint only while culling needs the size: then the
   // first draw holds no nodes, so the layout this forces is that of an empty canvas.

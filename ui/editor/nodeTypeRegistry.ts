@@ -1,6 +1,8 @@
 // Which view draws each node type.
-import { memo } from 'react';
-import type { NodeTypes } from '@xyflow/react';
+import { createElement, memo, useMemo, type ComponentType } from 'react';
+import type { NodeProps, NodeTypes } from '@xyflow/react';
+import { DistantCardContext } from './distantCard';
+import { useNodeDistanceStore } from './nodeDistance';
 import { AudioGenNode } from './speech/AudioGenNode';
 import { SeedreamNode } from './seedream/SeedreamNode';
 import { generationNodeViews } from './generationNodes';
@@ -20,9 +22,24 @@ export function sameViewProps<P extends object>(previous: P, next: P): boolean {
   return true;
 }
 
+/** The view, told whether its node is distant and then the size its card keeps. */
+function distanceAware(View: ComponentType<NodeProps>): ComponentType<NodeProps> {
+  function DistanceAware(props: NodeProps) {
+    const distant = useNodeDistanceStore((state) => state.distant.has(props.id));
+    // The size the node was saved with; a node without one is never distant.
+    const { width, height } = props;
+    const card = useMemo(() => (distant && width && height ? { width, height } : null), [distant, width, height]);
+    return createElement(DistantCardContext.Provider, { value: card }, createElement(View, props));
+  }
+  DistanceAware.displayName = `DistanceAware(${View.displayName ?? View.name})`;
+  return DistanceAware;
+}
+
 /** Each view drawn again only when what it shows changes, not when the canvas measures or moves it. */
 export function placementBlindViews(views: NodeTypes): NodeTypes {
-  return Object.fromEntries(Object.entries(views).map(([type, View]) => [type, memo(View, sameViewProps)]));
+  return Object.fromEntries(
+    Object.entries(views).map(([type, View]) => [type, memo(distanceAware(View as ComponentType<NodeProps>), sameViewProps)]),
+  );
 }
 
 /** The views as written, by node type. */

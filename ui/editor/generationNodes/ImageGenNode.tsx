@@ -1,6 +1,6 @@
 // The image generation node: model, mode, ratio and quality, link badges, run button and result.
 import { useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
-import { Handle, Position } from '@xyflow/react';
+import { Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../base/windowEvents';
 import { useCanvasStore } from '../../graph/canvasStore';
@@ -24,6 +24,7 @@ import { useIncomingLinks } from './incomingLinks';
 import { useModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
 import { NodeMenu, type MenuChoice } from '../nodes/NodeMenu';
+import { NodeHandle, useIsDistant } from '../distantCard';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, storedParams, writeParams, type Params } from './nodeParams';
 import { taskOf, type NodeTask } from './runRecord';
@@ -39,6 +40,7 @@ const ratioEntries: readonly MenuChoice[] = imageRatios.map((ratio) => ({ value:
 const qualityEntries: readonly MenuChoice[] = imageQualities.map(([value, label]) => ({ value, label }));
 
 function ImageGenBody({ id, data }: GenerationNodeProps) {
+  const distant = useIsDistant();
   const { edges, sources: nodes } = useIncomingLinks(id);
   const lists = useModelLists('image');
   const [source, setSource] = useState<ModeSource>('manual');
@@ -139,6 +141,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
   );
   const imageBadge = hasImageLink ? (pictures[0]?.name ?? '图片已连接') : '连接图片';
 
+  if (distant) return null;
   return (
     <div className="flex flex-col gap-2 p-3 text-xs text-white">
       <ModelMenu lists={lists} value={modelId} onChange={chooseModel} />
@@ -269,8 +272,8 @@ export function ImageGenNode(props: GenerationNodeProps) {
       subtitle={modelName || '选择模型'}
       handles={
         <>
-          <Handle type="target" position={Position.Left} id="image" title="图片输入 (图生图)" style={handleStyle('60%', '#6610F2')} />
-          <Handle type="source" position={Position.Right} id="image" title="图片输出" style={handleStyle('50%', '#6610F2')} />
+          <NodeHandle type="target" position={Position.Left} id="image" title="图片输入 (图生图)" style={handleStyle('60%', '#6610F2')} />
+          <NodeHandle type="source" position={Position.Right} id="image" title="图片输出" style={handleStyle('50%', '#6610F2')} />
         </>
       }
       logPrefix="ImageGenNode 错误:"

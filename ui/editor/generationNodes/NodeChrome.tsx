@@ -2,7 +2,8 @@
 // common handles, the header with its collapse and delete buttons, a guard that
 // keeps a failing body inside the node, and the run button.
 import { Component, type ReactNode } from 'react';
-import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeContents, NodeHandle, useDistantCardSize } from '../distantCard';
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { GraphNode } from '../../base/graphTypes';
 import { removeNode } from '../nodes/nodeActions';
@@ -43,18 +44,22 @@ export function GenerationNodeFrame({
   children: ReactNode;
 }) {
   const isExpanded = data.isExpanded !== false;
+  const distantSize = useDistantCardSize();
   return (
     <div
       data-testid={testId}
       data-node-id={id}
       className="relative h-full min-w-[320px] max-w-[360px] rounded-xl border border-white/10 bg-[#1A1A1D]"
-      style={selected ? { boxShadow: `0 0 0 2px ${accent}` } : undefined}
+      style={{ ...distantSize, boxShadow: selected ? `0 0 0 2px ${accent}` : undefined }}
     >
       <NodeResizer isVisible={!!selected} minWidth={320} minHeight={200} />
-      <Handle type="target" position={Position.Left} id="api-config" title="API配置" style={handleStyle('15%', '#007AFF')} />
-      <Handle type="target" position={Position.Left} id="prompt" title="提示词输入" style={handleStyle('30%', '#28A745')} />
+      <NodeHandle type="target" position={Position.Left} id="api-config" title="API配置" style={handleStyle('15%', '#007AFF')} />
+      <NodeHandle type="target" position={Position.Left} id="prompt" title="提示词输入" style={handleStyle('30%', '#28A745')} />
       {handles}
-      <NodeHeader nodeId={id} icon={icon} title={title} subtitle={subtitle} isExpanded={isExpanded} />
+      <NodeContents>
+        <NodeHeader nodeId={id} icon={icon} title={title} subtitle={subtitle} isExpanded={isExpanded} />
+      </NodeContents>
+      {/* A body follows its node's runs even while distant; it then draws nothing. */}
       {isExpanded && <NodeBodyGuard logPrefix={logPrefix}>{children}</NodeBodyGuard>}
     </div>
   );

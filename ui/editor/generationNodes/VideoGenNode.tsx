@@ -1,6 +1,6 @@
 // The video generation node: model, mode, duration, resolution, frame rate, sound, run button and player.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { Handle, Position } from '@xyflow/react';
+import { Position } from '@xyflow/react';
 import { unifiedAPIModelService } from '../../generation/registry/unifiedApiModelService';
 import { dispatchExecuteNode } from '../../base/windowEvents';
 import { useIncomingLinks } from './incomingLinks';
@@ -9,6 +9,7 @@ import { ResultViewerModal } from '../viewer/ResultViewerModal';
 import { useModelLists, type ModelLists } from './modelLists';
 import { ModelMenu } from './ModelMenu';
 import { NodeMenu, type MenuChoice } from '../nodes/NodeMenu';
+import { NodeHandle, useIsDistant } from '../distantCard';
 import { GenerationNodeFrame, handleStyle, RunButton, type GenerationNodeProps } from './NodeChrome';
 import { effectiveParams, writeParams, type Params } from './nodeParams';
 import { taskOf } from './runRecord';
@@ -63,6 +64,7 @@ function logModelsOnce(lists: ModelLists): void {
 }
 
 function VideoGenBody({ id, data }: GenerationNodeProps) {
+  const distant = useIsDistant();
   const { edges, sources: nodes } = useIncomingLinks(id);
   const lists = useModelLists('video');
   const params = effectiveParams(videoDefaults, data.params as Params | undefined);
@@ -109,6 +111,7 @@ function VideoGenBody({ id, data }: GenerationNodeProps) {
     <span className="text-[#A1A1AA]">连接提示词</span>
   );
 
+  if (distant) return null;
   return (
     <div className="flex flex-col gap-2 p-3 text-xs text-white">
       <ModelMenu lists={lists} value={modelId} onChange={chooseModel} />
@@ -177,8 +180,8 @@ export function VideoGenNode(props: GenerationNodeProps) {
       title="视频生成"
       handles={
         <>
-          <Handle type="target" position={Position.Left} id="image" title="参考图片输入" style={handleStyle('60%', '#6610F2')} />
-          <Handle type="source" position={Position.Right} id="video" title="视频输出" style={handleStyle('50%', '#4A90D9')} />
+          <NodeHandle type="target" position={Position.Left} id="image" title="参考图片输入" style={handleStyle('60%', '#6610F2')} />
+          <NodeHandle type="source" position={Position.Right} id="video" title="视频输出" style={handleStyle('50%', '#4A90D9')} />
         </>
       }
       logPrefix="VideoGenNode 错误:"

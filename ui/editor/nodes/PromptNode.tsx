@@ -2,7 +2,8 @@
 // through a link. The prompt is also written under four other names so that
 // every reader finds it.
 import { useMemo, useState, type ChangeEvent, type CompositionEvent } from 'react';
-import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeContents, NodeHandle, useDistantCardSize } from '../distantCard';
 import { MessageSquare } from 'lucide-react';
 import { Link2, Sparkles } from './nodeIcons';
 import { useNeighbourhood } from '../../graph/neighbourhoodWatch';
@@ -42,69 +43,72 @@ export function PromptNode({ id, data, selected }: NodeProps<GraphNode>) {
     if (text !== textField(currentNodeData(id)?.negativePrompt)) write({ negativePrompt: text });
   };
 
+  const distantSize = useDistantCardSize();
   return (
     <div
       className="flex h-full min-w-[320px] max-w-[400px] flex-col rounded-xl border-2 bg-[#1E1E22] text-white shadow-lg"
-      style={{ borderColor: selected ? '#00E5FF' : 'rgba(255, 255, 255, 0.1)' }}
+      style={{ ...distantSize, borderColor: selected ? '#00E5FF' : 'rgba(255, 255, 255, 0.1)' }}
       data-testid="prompt-node"
     >
       <NodeResizer isVisible={selected} minWidth={320} minHeight={200} maxWidth={400} />
-      <NodeHeader nodeId={id} expanded={expanded} className="gap-2">
-        <MessageSquare size={16} className="text-[#00E5FF]" />
-        <span className="text-sm font-medium">提示词节点</span>
-        {downstreamCount > 0 && (
-          <span data-testid="downstream-count" className="flex items-center gap-0.5 text-xs text-[#00E5FF]" title="下游节点">
-            <Link2 size={12} />
-            {downstreamCount}
-          </span>
-        )}
-      </NodeHeader>
+      <NodeContents>
+        <NodeHeader nodeId={id} expanded={expanded} className="gap-2">
+          <MessageSquare size={16} className="text-[#00E5FF]" />
+          <span className="text-sm font-medium">提示词节点</span>
+          {downstreamCount > 0 && (
+            <span data-testid="downstream-count" className="flex items-center gap-0.5 text-xs text-[#00E5FF]" title="下游节点">
+              <Link2 size={12} />
+              {downstreamCount}
+            </span>
+          )}
+        </NodeHeader>
 
-      {expanded && (
-        <div className="flex flex-1 flex-col gap-2 p-3">
-          <textarea
-            className="nodrag nowheel w-full resize-none rounded-lg border border-white/10 bg-[#121214] px-2 py-1.5 text-sm outline-none focus:border-[#00E5FF]"
-            placeholder="输入提示词..."
-            rows={3}
-            value={prompt}
-            onChange={onPromptInput}
-            onCompositionEnd={(event: CompositionEvent<HTMLTextAreaElement>) => writePrompt(event.currentTarget.value)}
-          />
-          <textarea
-            className="nodrag nowheel w-full resize-none rounded-lg border border-white/10 bg-[#121214] px-2 py-1.5 text-sm outline-none focus:border-[#00E5FF]"
-            placeholder="反面提示词..."
-            rows={2}
-            value={negativePrompt}
-            onChange={onNegativeInput}
-            onCompositionEnd={(event: CompositionEvent<HTMLTextAreaElement>) => write({ negativePrompt: event.currentTarget.value })}
-          />
-          <div className="flex items-stretch gap-2">
-            <button
-              type="button"
-              title="优化提示词"
-              onClick={() => setOptimizerOpen(true)}
-              className="nodrag flex items-center gap-1 rounded-lg bg-[#8B5CF6]/20 px-2.5 text-xs text-[#C4B5FD] hover:bg-[#8B5CF6]/30"
-            >
-              <Sparkles size={12} />
-              优化
-            </button>
-            <div className="flex-1 rounded-lg bg-[#121214] px-2 py-1">
-              <div className="text-[10px] text-[#71717A]">词数 / 字符</div>
-              <div data-testid="prompt-counts" className="text-xs">
-                {stats.words} / {stats.characters}
+        {expanded && (
+          <div className="flex flex-1 flex-col gap-2 p-3">
+            <textarea
+              className="nodrag nowheel w-full resize-none rounded-lg border border-white/10 bg-[#121214] px-2 py-1.5 text-sm outline-none focus:border-[#00E5FF]"
+              placeholder="输入提示词..."
+              rows={3}
+              value={prompt}
+              onChange={onPromptInput}
+              onCompositionEnd={(event: CompositionEvent<HTMLTextAreaElement>) => writePrompt(event.currentTarget.value)}
+            />
+            <textarea
+              className="nodrag nowheel w-full resize-none rounded-lg border border-white/10 bg-[#121214] px-2 py-1.5 text-sm outline-none focus:border-[#00E5FF]"
+              placeholder="反面提示词..."
+              rows={2}
+              value={negativePrompt}
+              onChange={onNegativeInput}
+              onCompositionEnd={(event: CompositionEvent<HTMLTextAreaElement>) => write({ negativePrompt: event.currentTarget.value })}
+            />
+            <div className="flex items-stretch gap-2">
+              <button
+                type="button"
+                title="优化提示词"
+                onClick={() => setOptimizerOpen(true)}
+                className="nodrag flex items-center gap-1 rounded-lg bg-[#8B5CF6]/20 px-2.5 text-xs text-[#C4B5FD] hover:bg-[#8B5CF6]/30"
+              >
+                <Sparkles size={12} />
+                优化
+              </button>
+              <div className="flex-1 rounded-lg bg-[#121214] px-2 py-1">
+                <div className="text-[10px] text-[#71717A]">词数 / 字符</div>
+                <div data-testid="prompt-counts" className="text-xs">
+                  {stats.words} / {stats.characters}
+                </div>
               </div>
-            </div>
-            <div className="flex-1 rounded-lg bg-[#121214] px-2 py-1">
-              <div className="text-[10px] text-[#71717A]">质量</div>
-              <div data-testid="prompt-score" className="text-xs font-medium" style={{ color: stats.color }}>
-                {stats.score}%
+              <div className="flex-1 rounded-lg bg-[#121214] px-2 py-1">
+                <div className="text-[10px] text-[#71717A]">质量</div>
+                <div data-testid="prompt-score" className="text-xs font-medium" style={{ color: stats.color }}>
+                  {stats.score}%
+                </div>
               </div>
             </div>
           </div>
-        </div>
-      )}
+        )}
+      </NodeContents>
 
-      <Handle type="source" position={Position.Right} id="prompt" title="提示词输出" />
+      <NodeHandle type="source" position={Position.Right} id="prompt" title="提示词输出" />
       <PromptOptimizerDialog
         isOpen={optimizerOpen}
         onClose={() => setOptimizerOpen(false)}

@@ -1,6 +1,7 @@
 // The Seedream node: runs its own generation with the Seedream client and keeps the run on the node.
 import { useMemo, useState } from 'react';
-import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeContents, NodeHandle, useDistantCardSize } from '../distantCard';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { useIncomingLinks } from '../generationNodes/incomingLinks';
 import { NodeBodyGuard } from '../generationNodes/NodeChrome';
@@ -136,54 +137,57 @@ export function SeedreamNode({ id, data, selected }: NodeProps<GraphNode>) {
   const expanded = data.isExpanded !== false;
   const mode = modeOf(data);
   const toggle = () => useCanvasStore.getState().updateNodeData(id, { isExpanded: !expanded });
+  const distantSize = useDistantCardSize();
   return (
     <div
       data-testid="seedream-node"
       className="relative h-full min-h-[60px] min-w-[320px] max-w-[420px] rounded-xl border bg-[#1A1A1D]"
-      style={{ borderColor: selected ? ACCENT : 'rgba(255,255,255,0.1)' }}
+      style={{ ...distantSize, borderColor: selected ? ACCENT : 'rgba(255,255,255,0.1)' }}
     >
       <NodeResizer isVisible={!!selected} minWidth={320} maxWidth={420} minHeight={60} />
-      <Handle type="target" position={Position.Top} id="api-config" title="API配置输入" style={handle('#007AFF')} />
-      <Handle type="target" position={Position.Left} id="prompt" title="提示词输入" style={{ ...handle('#28A745'), top: '25%' }} />
+      <NodeHandle type="target" position={Position.Top} id="api-config" title="API配置输入" style={handle('#007AFF')} />
+      <NodeHandle type="target" position={Position.Left} id="prompt" title="提示词输入" style={{ ...handle('#28A745'), top: '25%' }} />
       {showsPictures(mode) && (
-        <Handle type="target" position={Position.Left} id="referenceImage" title="参考图输入" style={{ ...handle('#F59E0B'), top: '35%' }} />
+        <NodeHandle type="target" position={Position.Left} id="referenceImage" title="参考图输入" style={{ ...handle('#F59E0B'), top: '35%' }} />
       )}
-      <Handle type="source" position={Position.Right} id="imageOutput" title="图片输出" style={handle(ACCENT)} />
-      <div className="flex cursor-pointer items-center gap-2 border-b border-white/10 px-3 py-2" onClick={toggle} data-testid="seedream-header">
-        <span className="text-lg">🎨</span>
-        <div className="min-w-0 flex-1">
-          <div className="text-sm font-medium text-white">即梦生图</div>
-          <div className="text-[11px] text-[#A1A1AA]">Seedream</div>
+      <NodeHandle type="source" position={Position.Right} id="imageOutput" title="图片输出" style={handle(ACCENT)} />
+      <NodeContents>
+        <div className="flex cursor-pointer items-center gap-2 border-b border-white/10 px-3 py-2" onClick={toggle} data-testid="seedream-header">
+          <span className="text-lg">🎨</span>
+          <div className="min-w-0 flex-1">
+            <div className="text-sm font-medium text-white">即梦生图</div>
+            <div className="text-[11px] text-[#A1A1AA]">Seedream</div>
+          </div>
+          <StatusIcon status={taskOf(data)?.status} />
+          <button
+            type="button"
+            className="nodrag rounded px-1.5 text-white hover:bg-white/10"
+            data-testid="node-collapse"
+            onClick={(event) => {
+              event.stopPropagation();
+              toggle();
+            }}
+          >
+            {expanded ? '▾' : '▸'}
+          </button>
+          <button
+            type="button"
+            title="删除节点"
+            className="nodrag rounded px-1.5 text-white hover:bg-red-500/40"
+            onClick={(event) => {
+              event.stopPropagation();
+              removeNode(id);
+            }}
+          >
+            ×
+          </button>
         </div>
-        <StatusIcon status={taskOf(data)?.status} />
-        <button
-          type="button"
-          className="nodrag rounded px-1.5 text-white hover:bg-white/10"
-          data-testid="node-collapse"
-          onClick={(event) => {
-            event.stopPropagation();
-            toggle();
-          }}
-        >
-          {expanded ? '▾' : '▸'}
-        </button>
-        <button
-          type="button"
-          title="删除节点"
-          className="nodrag rounded px-1.5 text-white hover:bg-red-500/40"
-          onClick={(event) => {
-            event.stopPropagation();
-            removeNode(id);
-          }}
-        >
-          ×
-        </button>
-      </div>
-      {expanded && (
-        <NodeBodyGuard logPrefix="[SeedreamNode] 渲染失败:">
-          <SeedreamBody id={id} data={data} />
-        </NodeBodyGuard>
-      )}
+        {expanded && (
+          <NodeBodyGuard logPrefix="[SeedreamNode] 渲染失败:">
+            <SeedreamBody id={id} data={data} />
+          </NodeBodyGuard>
+        )}
+      </NodeContents>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 // The speech node: voice, sliders and format, typed or linked text, a voice sample and the generation.
 import { useMemo, useState } from 'react';
-import { Handle, Position, type NodeProps } from '@xyflow/react';
+import { Position, type NodeProps } from '@xyflow/react';
+import { NodeContents, NodeHandle, useDistantCardSize } from '../distantCard';
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { useIncomingLinks } from '../generationNodes/incomingLinks';
@@ -202,34 +203,37 @@ function SpeechBody({ id, data, bound }: { id: string; data: GraphNode['data']; 
 export function AudioGenNode({ id, data, selected }: NodeProps<GraphNode>) {
   const [expanded, setExpanded] = useState(() => data.isExpanded !== false);
   const { bound } = useBinding(id);
+  const distantSize = useDistantCardSize();
   return (
     <div
       data-testid="audio-gen-node"
       className="relative w-[260px] rounded-xl border bg-[#1A1A1D]"
-      style={{ borderColor: selected ? ACCENT : 'rgba(255,255,255,0.1)' }}
+      style={{ ...distantSize, borderColor: selected ? ACCENT : 'rgba(255,255,255,0.1)' }}
     >
-      <Handle type="target" position={Position.Left} id="text" style={{ background: '#28A745', width: 10, height: 10 }} />
-      <Handle type="source" position={Position.Right} id="audio" style={{ background: ACCENT, width: 10, height: 10 }} />
-      <div className="flex items-center gap-2 border-b border-white/10 px-3 py-2">
-        <span className="text-lg">🔊</span>
-        <div className="min-w-0 flex-1">
-          <div className="text-sm font-medium text-white">音频生成</div>
-          <div className={`text-[11px] ${bound ? 'text-green-400' : 'text-[#A1A1AA]'}`} data-testid="speech-binding">
-            {bound ? '✓ 已连接文本' : '未连接'}
+      <NodeHandle type="target" position={Position.Left} id="text" style={{ background: '#28A745', width: 10, height: 10 }} />
+      <NodeHandle type="source" position={Position.Right} id="audio" style={{ background: ACCENT, width: 10, height: 10 }} />
+      <NodeContents>
+        <div className="flex items-center gap-2 border-b border-white/10 px-3 py-2">
+          <span className="text-lg">🔊</span>
+          <div className="min-w-0 flex-1">
+            <div className="text-sm font-medium text-white">音频生成</div>
+            <div className={`text-[11px] ${bound ? 'text-green-400' : 'text-[#A1A1AA]'}`} data-testid="speech-binding">
+              {bound ? '✓ 已连接文本' : '未连接'}
+            </div>
           </div>
+          <button type="button" className="nodrag rounded px-1.5 text-white hover:bg-white/10" data-testid="node-collapse" onClick={() => setExpanded(!expanded)}>
+            {expanded ? '▾' : '▸'}
+          </button>
+          <button type="button" title="删除节点" className="nodrag rounded px-1.5 text-white hover:bg-red-500/40" onClick={() => removeNode(id)}>
+            ×
+          </button>
         </div>
-        <button type="button" className="nodrag rounded px-1.5 text-white hover:bg-white/10" data-testid="node-collapse" onClick={() => setExpanded(!expanded)}>
-          {expanded ? '▾' : '▸'}
-        </button>
-        <button type="button" title="删除节点" className="nodrag rounded px-1.5 text-white hover:bg-red-500/40" onClick={() => removeNode(id)}>
-          ×
-        </button>
-      </div>
-      {expanded && (
-        <NodeBodyGuard logPrefix="[AudioGenNode] 渲染失败:">
-          <SpeechBody id={id} data={data} bound={bound} />
-        </NodeBodyGuard>
-      )}
+        {expanded && (
+          <NodeBodyGuard logPrefix="[AudioGenNode] 渲染失败:">
+            <SpeechBody id={id} data={data} bound={bound} />
+          </NodeBodyGuard>
+        )}
+      </NodeContents>
     </div>
   );
 }

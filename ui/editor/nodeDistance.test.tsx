@@ -1,0 +1,115 @@
+// Distant nodes: which nodes open as bare cards, when their contents are
+// built, and that a bare card keeps the handles its links are measured from.
+import { act, cleanup, render, waitFor } from '@testing-library/react';
+import { ReactFlowProvider, useStoreApi } from '@xyflow/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { GraphNode } from '../base/graphTypes';
+import { installFlowDomStubs } from './nodes/flowTestHarness';
+import { distantAtStart, revealedBy, useNodeDistanceStore, type PlacedNode, type ViewArea } from './nodeDistance';
+import { nodeTypeRegistry } from './nodeTypeRegistry';
+import { VirtualizedFlow } from './VirtualizedFlow';
+import { useVirtualRenderStore } from './virtualRenderStore';
+
+const SIZE = { width: 320, height: 250 };
+const area = (zoom: number, x = 0, y = 0): ViewArea => ({ viewport: { x, y, zoom }, width: 1000, height: 800 });
+const placed = (id: string, x: number, y: number, sized = true): PlacedNode => ({ id, position: { x, y }, ...(sized ? { measured: SIZE } : {}) });
+
+describe('which nodes open distant', () => {
+  const nodes = [placed('near', 100, 100), placed('edge', 1150, 100), placed('far', 5000, 0), placed('unsized', 5000, 0, false)];
+
+  it.each([
+    ['a readable view: only the sized nodes outside it and its margin', 1, ['far']],
+    ['a far-out view: every sized node', 0.2, ['near', 'edge', 'far']],
+  ])('%s', (_, zoom, expected) => {
+    expect([...distantAtStart(nodes, area(zoom))].sort()).toEqual([...expected].sort());
+  });
+
+  it('a node never drawn, with no size to keep, is built at once', () => {
+    expect(distantAtStart([placed('new', 0, 0, false)], area(0.1)).size).toBe(0);
+  });
+});
+
+describe('which distant nodes a view reveals', () => {
+  const places = new Map([
+    ['a', { position: { x: 0, y: 0 }, size: SIZE }],
+    ['b', { position: { x: 4000, y: 0 }, size: SIZE }],
+  ]);
+  const placeOf = (id: string) => places.get(id);
+  const distant = new Set(['a', 'b', 'gone']);
+
+  it.each([
+    ['far out, nothing, though every node is in view', area(0.1), []],
+    ['up close, the nodes in view', area(1), ['a']],
+    ['up close elsewhere, the nodes there', area(1, -3900, 0), ['b']],
+  ])('%s', (_, view, expected) => {
+    expect(revealedBy(distant, placeOf, view)).toEqual(expected);
+  });
+});
+
+describe('a distant node on the canvas', () => {
+  let flowStore: ReturnType<typeof useStoreApi> | null = null;
+  function StoreGrab() {
+    flowStore = useStoreApi();
+    return null;
+  }
+
+  const prompt = (id: string, x: number, sized = true): GraphNode => ({
+    id,
+    type: 'prompt',
+    position: { x, y: 0 },
+    data: { type: 'prompt', prompt: '' },
+    ...(sized ? { measured: SIZE } : {}),
+  });
+
+  function show(nodes: GraphNode[]) {
+    return render(
+      <ReactFlowProvider>
+        <VirtualizedFlow nodes={nodes} edges={[]} nodeTypes={nodeTypeRegistry}>
+          <StoreGrab />
+        </VirtualizedFlow>
+      </ReactFlowProvider>,
+    );
+  }
+
+  const nodeElement = (id: string) => document.querySelector(`.react-flow__node[data-id="${id}"]`)!;
+
+  beforeEach(() => {
+    installFlowDomStubs();
+    useVirtualRenderStore.setState({ enabled: false, savedViewport: { x: 0, y: 0, zoom: 1 } });
+  });
+  afterEach(() => {
+    cleanup();
+    localStorage.clear();
+  });
+
+  it('is a bare card of its saved size, with its handle where the canvas looks for it', () => {
+    show([prompt('here', 0), prompt('away', 8000), prompt('unsized', 8000, false)]);
+    const away = nodeElement('away');
+    expect(away.querySelector('textarea')).toBeNull();
+    const card = away.firstElementChild as HTMLElement;
+    expect(card.style.width).toBe('320px');
+    expect(card.style.height).toBe('250px');
+    const handle = away.querySelector('.react-flow__handle.source')!;
+    expect(handle.getAttribute('data-handleid')).toBe('prompt');
+    expect(handle.getAttribute('data-nodeid')).toBe('away');
+    expect(handle.getAttribute('data-handlepos')).toBe('right');
+    // The nodes in view, and one never drawn, are built in full.
+    for (const id of ['here', 'unsized']) expect(nodeElement(id).querySelector('textarea')).not.toBeNull();
+  });
+
+  it('is built in full once a readable view shows it, and stays built far out', async () => {
+    show([prompt('here', 0), prompt('away', 8000)]);
+    act(() => flowStore!.setState({ transform: [-7900, 0, 1] }));
+    await waitFor(() => expect(nodeElement('away').querySelector('textarea')).not.toBeNull());
+    expect(useNodeDistanceStore.getState().distant.has('away')).toBe(false);
+    act(() => flowStore!.setState({ transform: [0, 0, 0.1] }));
+    expect(nodeElement('away').querySelector('textarea')).not.toBeNull();
+  });
+
+  it('far out, stays a bare card though it is in view', async () => {
+    show([prompt('here', 0), prompt('away', 8000)]);
+    act(() => flowStore!.setState({ transform: [0, 0, 0.1] }));
+    await new Promise((done) => setTimeout(done, 300));
+    expect(nodeElement('away').querySelector('textarea')).toBeNull();
+  });
+});

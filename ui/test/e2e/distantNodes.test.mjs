@@ -1,0 +1,77 @@
+// A saved graph opened far out: its nodes come up as bare cards, their links
+// end exactly where they end when every node is built, and a node's contents
+// are built once the view comes close enough to read them.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openApp, startStaticServer, waitFor } from './harness.mjs';
+import { gridGraph, loadGraph, readStore, readViewport } from './graphFixtures.mjs';
+import { viewStandsStill } from '../viewStill.mjs';
+
+let server;
+before(async () => {
+  server = await startStaticServer();
+});
+after(async () => {
+  await server?.close();
+});
+
+// One row of twelve nodes: wider than any view at a readable zoom, so the start-up fit goes far out.
+const GRAPH = gridGraph(12, { columns: 12, gapX: 420, gapY: 680 });
+
+/** Each link's drawn path, by link id, once every link is drawn and the view stands still. */
+async function linkPaths(page) {
+  await waitFor(() => page.evaluate((count) => document.querySelectorAll('.react-flow__edge-path').length === count, GRAPH.edges.length), { what: 'every link drawn' });
+  await page.evaluate(viewStandsStill, 10);
+  return page.evaluate(() =>
+    Object.fromEntries([...document.querySelectorAll('.react-flow__edge')].map((edge) => [edge.getAttribute('data-id'), edge.querySelector('.react-flow__edge-path').getAttribute('d')])),
+  );
+}
+
+/** Equal paths, to half a pixel: handles measured at another zoom land a hair apart. */
+function assertSamePaths(actual, expected) {
+  assert.deepEqual(Object.keys(actual).sort(), Object.keys(expected).sort());
+  for (const [id, path] of Object.entries(expected)) {
+    const want = path.match(/-?[\d.]+/g).map(Number);
+    const got = actual[id].match(/-?[\d.]+/g).map(Number);
+    assert.equal(got.length, want.length, id);
+    assert.ok(got.every((value, index) => Math.abs(value - want[index]) < 0.5), `link ${id}: ${actual[id]} against ${path}`);
+  }
+}
+
+/** The nodes whose cards hold more than their handles. */
+const builtNodes = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('.react-flow__node')]
+      .filter((node) => node.firstElementChild?.querySelector(':scope > :not(.react-flow__handle)'))
+      .map((node) => node.getAttribute('data-id')),
+  );
+
+test('a saved graph opened far out draws bare cards with their links in place, and builds a node once it can be read', async () => {
+  const app = await openApp(server);
+  const { page } = app;
+  try {
+    await page.waitForSelector('[data-testid="flow-editor"]');
+    // Drawn once in full, never measured before: every node is built, and the graph is saved with its sizes.
+    await loadGraph(page, GRAPH);
+    const fullPaths = await linkPaths(page);
+    assert.equal((await builtNodes(page)).length, GRAPH.nodes.length);
+    await waitFor(async () => (await readStore(page)).nodes.every((node) => node.measured?.width > 0), { what: 'sizes saved' });
+    const saved = await readStore(page);
+
+    await loadGraph(page, { nodes: saved.nodes, edges: saved.edges });
+    assertSamePaths(await linkPaths(page), fullPaths);
+    assert.ok((await readViewport(page)).zoom < 0.3);
+    const builtFar = await builtNodes(page);
+    assert.ok(builtFar.length < GRAPH.nodes.length / 2, `built far out: ${builtFar}`);
+
+    // Zoomed in about the middle of the row until the cards can be read.
+    for (let step = 0; step < 6 && (await readViewport(page)).zoom < 0.35; step += 1) {
+      await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: '=', bubbles: true, cancelable: true })));
+      await page.evaluate(viewStandsStill, 10);
+    }
+    await waitFor(async () => (await builtNodes(page)).some((id) => !builtFar.includes(id)), { what: 'a node built once in reach' });
+    assertSamePaths(await linkPaths(page), fullPaths);
+  } finally {
+    await app.close();
+  }
+});
