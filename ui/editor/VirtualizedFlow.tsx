@@ -1,12 +1,15 @@
 // The wrapper through which the editor draws its canvas. With culling on and
 // more nodes than the threshold it hands the canvas only the nodes in or near
-// the view (and the links between them); everything else passes through.
+// the view (and the links between them); everything else passes through. Far
+// out it draws the links itself, and it decides which nodes open as bare cards.
 import { ReactFlow, useStore, type OnMove, type ReactFlowProps, type Viewport } from '@xyflow/react';
 import { BarChart3 } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
+import { FarLinks } from './FarLinks';
 import { ensureLinkGlow } from './linkGlow';
 import { useNodeDistanceGate } from './useNodeDistanceGate';
+import { FAR_VIEW_MAX_ZOOM } from './viewDepth';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
@@ -14,6 +17,7 @@ export const SLOW_CULLING_MS = 30;
 const STATS_INTERVAL_MS = 500;
 const FALLBACK_SIZE = { width: 800, height: 600 };
 const NO_NODES: GraphNode[] = [];
+const NO_EDGES: GraphEdge[] = [];
 
 export interface VirtualizedFlowProps extends Omit<ReactFlowProps<GraphNode, GraphEdge>, 'nodes' | 'edges' | 'children'> {
   nodes: GraphNode[];
@@ -42,6 +46,8 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   const active = isCullingActive(enabled, nodes.length, threshold);
   // The view is followed only while culling needs it, so panning redraws nothing here otherwise.
   const transform = useStore((state) => (active ? state.transform : null));
+  // Far out the links are drawn by a layer of their own, not by the canvas's link views.
+  const far = useStore((state) => state.transform[2] < FAR_VIEW_MAX_ZOOM);
   const boxRef = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 0, height: 0 });
 
@@ -118,7 +124,8 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
 
   return (
     <div ref={boxRef} className="relative h-full w-full">
-      <ReactFlow nodes={drawnNodes} edges={drawnEdges} defaultViewport={startViewport} onMove={handleMove} {...flowProps}>
+      <ReactFlow nodes={drawnNodes} edges={far ? NO_EDGES : drawnEdges} defaultViewport={startViewport} onMove={handleMove} {...flowProps}>
+        {far && <FarLinks edges={drawnEdges} />}
         {children}
       </ReactFlow>
       <CullingPanel active={active} drawnNodes={drawnNodes.length} totalNodes={nodes.length} drawnEdges={drawnEdges.length} totalEdges={edges.length} />

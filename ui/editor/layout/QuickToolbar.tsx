@@ -37,11 +37,19 @@ function runWorkflow(): void {
 function useAutoHide(): boolean {
   const [shown, setShown] = useState(true);
   useEffect(() => {
-    let timer = setTimeout(() => setShown(false), TOOLBAR_HIDE_MS);
+    // Set only when it changes: the pointer moves on every frame of a drag, and
+    // each set would draw the toolbar again.
+    let visible = true;
+    const show = (next: boolean) => {
+      if (next === visible) return;
+      visible = next;
+      setShown(next);
+    };
+    let timer = setTimeout(() => show(false), TOOLBAR_HIDE_MS);
     const onMove = () => {
-      setShown(true);
+      show(true);
       clearTimeout(timer);
-      timer = setTimeout(() => setShown(false), TOOLBAR_HIDE_MS);
+      timer = setTimeout(() => show(false), TOOLBAR_HIDE_MS);
     };
     window.addEventListener('mousemove', onMove);
     return () => {
