@@ -8,7 +8,7 @@
 // and touches only the links whose ends or state changed: a drag step moves a
 // node's few links, not a thousand views.
 import { EdgeLabelRenderer, Position, useStoreApi, type InternalNode } from '@xyflow/react';
-import { useLayoutEffect, useRef, type CSSProperties } from 'react';
+import { useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { linkPath, linkState } from './edgeGeometry';
 import { linkLineLook } from './LinkLine';
@@ -143,14 +143,14 @@ const cellOf = (ends: LinkEnds) => `${Math.floor(ends.sourceX / LINK_CELL)} ${Ma
 
 export function FarLinks({ edges }: { edges: readonly GraphEdge[] }) {
   const store = useStoreApi<GraphNode, GraphEdge>();
-  const layer = useRef<HTMLDivElement>(null);
+  // The layer's element comes with the canvas's label layer, which may come after the first draw.
+  const [holder, setHolder] = useState<HTMLDivElement | null>(null);
   const drawn = useRef(new Map<string, DrawnLink>());
 
   // The links are spread over one SVG per square of the graph: a change in one
   // SVG has the browser repaint that SVG's links, so a drag step repaints the
   // few links near the dragged node, not every link on the canvas.
   useLayoutEffect(() => {
-    const holder = layer.current;
     if (!holder) return;
     const links = drawn.current;
     const cells = new Map<string, SVGSVGElement>();
@@ -206,11 +206,11 @@ export function FarLinks({ edges }: { edges: readonly GraphEdge[] }) {
       unsubscribe();
       for (const svg of cells.values()) svg.remove();
     };
-  }, [store, edges]);
+  }, [store, edges, holder]);
 
   return (
     <EdgeLabelRenderer>
-      <div ref={layer} className="lumen-far-links" />
+      <div ref={setHolder} className="lumen-far-links" />
     </EdgeLabelRenderer>
   );
 }

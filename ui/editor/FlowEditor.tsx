@@ -21,6 +21,7 @@ import { useCanvasStore } from '../graph/canvasStore';
 import { applyCanvasEdgeChanges, applyCanvasNodeChanges, applyConnection, applyNodeClick, clearStoredLinkHighlights } from './canvasSync';
 import { ControlCluster } from './ControlCluster';
 import { createHighlighter, withAnnouncedNode, withoutNode, type DisplayedGraph } from './displayedGraph';
+import { fitViewport, graphBounds } from './fitView';
 import { edgeTypeRegistry } from './edgeTypeRegistry';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { NodeSearch } from './NodeSearch';
@@ -117,6 +118,12 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const [searchText, setSearchText] = useState('');
   // The first view fits the graph it starts with; an empty canvas keeps its starting view.
   const firstFitDone = useRef(useCanvasStore.getState().nodes.length === 0);
+  // Where that fit will end, reckoned from the saved sizes and the window: the
+  // canvas prepares for it from its first draw (how far out the graph opens).
+  const [openingView] = useState(() => {
+    const bounds = graphBounds(useCanvasStore.getState().nodes);
+    return bounds ? fitViewport(bounds, window.innerWidth, window.innerHeight, FIRST_FIT.margin) : undefined;
+  });
 
   useEffect(clearStoredLinkHighlights, []);
 
@@ -222,6 +229,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
       onContextMenu={onContextMenu}
     >
       <GraphFlow
+        openingView={openingView}
         className={depthClass}
         nodeTypes={nodeTypeRegistry}
         edgeTypes={edgeTypeRegistry}

@@ -9,7 +9,7 @@ import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { FarLinks } from './FarLinks';
 import { ensureLinkGlow } from './linkGlow';
 import { useNodeDistanceGate } from './useNodeDistanceGate';
-import { FAR_VIEW_MAX_ZOOM } from './viewDepth';
+import { useLinksDrawnFar } from './useLinksDrawnFar';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
@@ -22,6 +22,8 @@ const NO_EDGES: GraphEdge[] = [];
 export interface VirtualizedFlowProps extends Omit<ReactFlowProps<GraphNode, GraphEdge>, 'nodes' | 'edges' | 'children'> {
   nodes: GraphNode[];
   edges: GraphEdge[];
+  /** The view the canvas is about to move to (its opening fit), when known. */
+  openingView?: Viewport;
   children?: ReactNode;
 }
 
@@ -36,7 +38,7 @@ function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
   return a.length === b.length && a.every((item, index) => item === b[index]);
 }
 
-export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }: VirtualizedFlowProps) {
+export function VirtualizedFlow({ nodes, edges, openingView, onMove, children, ...flowProps }: VirtualizedFlowProps) {
   const enabled = useVirtualRenderStore((state) => state.enabled);
   const threshold = useVirtualRenderStore((state) => state.nodeThreshold);
   const buffer = useVirtualRenderStore((state) => state.viewportBuffer);
@@ -47,7 +49,7 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   // The view is followed only while culling needs it, so panning redraws nothing here otherwise.
   const transform = useStore((state) => (active ? state.transform : null));
   // Far out the links are drawn by a layer of their own, not by the canvas's link views.
-  const far = useStore((state) => state.transform[2] < FAR_VIEW_MAX_ZOOM);
+  const far = useLinksDrawnFar(openingView?.zoom);
   const boxRef = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 0, height: 0 });
 
@@ -58,7 +60,7 @@ export function VirtualizedFlow({ nodes, edges, onMove, children, ...flowProps }
   // page again: over a second with a thousand nodes on the canvas.
   useLayoutEffect(ensureLinkGlow, []);
 
-  useNodeDistanceGate(nodes, startViewport);
+  useNodeDistanceGate(nodes, startViewport, openingView);
 
   // Measured before the first paint only while culling needs the size: then the
   // first draw holds no nodes, so the layout this forces is that of an empty canvas.

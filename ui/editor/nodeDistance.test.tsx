@@ -21,11 +21,16 @@ describe('which nodes open distant', () => {
     ['a readable view: only the sized nodes outside it and its margin', 1, ['far']],
     ['a far-out view: every sized node', 0.2, ['near', 'edge', 'far']],
   ])('%s', (_, zoom, expected) => {
-    expect([...distantAtStart(nodes, area(zoom))].sort()).toEqual([...expected].sort());
+    expect([...distantAtStart(nodes, [area(zoom)])].sort()).toEqual([...expected].sort());
+  });
+
+  it('a node either opening view shows close enough to read is built: the first view and the one the canvas fits to', () => {
+    expect([...distantAtStart(nodes, [area(1), area(1, -4900, 0)])]).toEqual([]);
+    expect([...distantAtStart(nodes, [area(1), area(0.1, -4900, 0)])]).toEqual(['far']);
   });
 
   it('a node never drawn, with no size to keep, is built at once', () => {
-    expect(distantAtStart([placed('new', 0, 0, false)], area(0.1)).size).toBe(0);
+    expect(distantAtStart([placed('new', 0, 0, false)], [area(0.1)]).size).toBe(0);
   });
 });
 

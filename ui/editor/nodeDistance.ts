@@ -51,15 +51,16 @@ export function meetsView(position: { x: number; y: number }, size: { width: num
 const readable = (area: ViewArea) => area.viewport.zoom >= FAR_VIEW_MAX_ZOOM;
 
 /**
- * The nodes to open as bare cards: those saved with a size that the first view
- * does not show close enough to read. A node without a size is built at once,
- * since the canvas must measure it.
+ * The nodes to open as bare cards: those saved with a size that none of the
+ * opening views shows close enough to read. A node without a size is built at
+ * once, since the canvas must measure it.
  */
-export function distantAtStart(nodes: readonly PlacedNode[], area: ViewArea): Set<string> {
+export function distantAtStart(nodes: readonly PlacedNode[], areas: readonly ViewArea[]): Set<string> {
   const distant = new Set<string>();
+  const readableAreas = areas.filter(readable);
   for (const node of nodes) {
     const size = savedSize(node);
-    if (size && !(readable(area) && meetsView(node.position, size, area))) distant.add(node.id);
+    if (size && !readableAreas.some((area) => meetsView(node.position, size, area))) distant.add(node.id);
   }
   return distant;
 }

@@ -16,11 +16,13 @@ const areaOf = (viewport: Viewport, width = 0, height = 0): ViewArea => ({
   height: height || window.innerHeight,
 });
 
-export function useNodeDistanceGate(nodes: readonly GraphNode[], startViewport: Viewport): void {
+/** `openingView`: the view the canvas is about to move to (its opening fit), when known. */
+export function useNodeDistanceGate(nodes: readonly GraphNode[], startViewport: Viewport, openingView?: Viewport): void {
   const store = useStoreApi<GraphNode, GraphEdge>();
 
   // Decided before the nodes are first drawn, so a distant node's contents are never built just to be dropped.
-  useState(() => startDistance(distantAtStart(nodes, areaOf(startViewport))));
+  // The nodes the first view and the view the canvas opens on show close enough to read are built at once.
+  useState(() => startDistance(distantAtStart(nodes, [startViewport, openingView].filter((view) => view !== undefined).map((view) => areaOf(view)))));
 
   useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | undefined;

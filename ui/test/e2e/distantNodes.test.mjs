@@ -1,6 +1,7 @@
 // A saved graph opened far out: its nodes come up as bare cards, their links
-// end exactly where they end when every node is built, and a node's contents
-// are built once the view comes close enough to read them.
+// (drawn far out by a layer of their own) end exactly where they end when every
+// node is built and follow a dragged node, and a node's contents are built once
+// the view comes close enough to read them.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { openApp, startStaticServer, waitFor } from './harness.mjs';
@@ -15,8 +16,8 @@ after(async () => {
   await server?.close();
 });
 
-// One row of twelve nodes: wider than any view at a readable zoom, so the start-up fit goes far out.
-const GRAPH = gridGraph(12, { columns: 12, gapX: 420, gapY: 680 });
+// One row of twenty nodes: so wide that the start-up fit goes far out.
+const GRAPH = gridGraph(20, { columns: 20, gapX: 420, gapY: 680 });
 
 /** Each link's drawn path, by link id, once every link is drawn and the view stands still. */
 async function linkPaths(page) {
@@ -64,8 +65,25 @@ test('a saved graph opened far out draws bare cards with their links in place, a
     const builtFar = await builtNodes(page);
     assert.ok(builtFar.length < GRAPH.nodes.length / 2, `built far out: ${builtFar}`);
 
+    // Far out, a dragged node's links follow it.
+    const endOf = (path) => path.match(/-?[\d.]+/g).map(Number).slice(-2);
+    const before = (await readStore(page)).nodes.find((node) => node.id === 'n1').position;
+    const box = await page.locator('.react-flow__node[data-id="n1"]').boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 40, box.y + box.height / 2 + 30, { steps: 6 });
+    await page.mouse.up();
+    await waitFor(async () => (await readStore(page)).nodes.find((node) => node.id === 'n1').position.x !== before.x, { what: 'node moved' });
+    const after = (await readStore(page)).nodes.find((node) => node.id === 'n1').position;
+    const moved = await linkPaths(page);
+    const [x0, y0] = endOf(fullPaths.e1);
+    const [x1, y1] = endOf(moved.e1);
+    assert.ok(Math.abs(x1 - x0 - (after.x - before.x)) < 0.5 && Math.abs(y1 - y0 - (after.y - before.y)) < 0.5, `link end ${[x1, y1]} after the node moved by ${[after.x - before.x, after.y - before.y]} from ${[x0, y0]}`);
+    fullPaths.e1 = moved.e1;
+    fullPaths.e2 = moved.e2;
+
     // Zoomed in about the middle of the row until the cards can be read.
-    for (let step = 0; step < 6 && (await readViewport(page)).zoom < 0.35; step += 1) {
+    for (let step = 0; step < 12 && (await readViewport(page)).zoom < 0.35; step += 1) {
       await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: '=', bubbles: true, cancelable: true })));
       await page.evaluate(viewStandsStill, 10);
     }
