@@ -73,10 +73,20 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
   useLayoutEffect(() => {
     const context = freshContext(nodesRef.current, width, height);
     if (!context) return;
+    // One path and one fill per colour: a drag redraws this layer on every
+    // step, and setting the fill colour for each of thousands of nodes costs
+    // more than drawing them.
+    const byColour = new Map<string, Path2D>();
     for (const node of nodes) {
       const size = nodeSize(node);
-      context.fillStyle = minimapColour(node.type);
-      context.fillRect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
+      const colour = minimapColour(node.type);
+      let path = byColour.get(colour);
+      if (!path) byColour.set(colour, (path = new Path2D()));
+      path.rect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
+    }
+    for (const [colour, path] of byColour) {
+      context.fillStyle = colour;
+      context.fill(path);
     }
   }, [nodes, scale, offsetX, offsetY, width, height]);
 
