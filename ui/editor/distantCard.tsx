@@ -22,7 +22,7 @@ export function useIsDistant(): boolean {
 
 /** A node's contents, left out while the node is distant. */
 export function NodeContents({ children }: { children: ReactNode }) {
-  return useContext(DistantCardContext) ? null : <>{children}</>;
+  return useIsDistant() ? null : <>{children}</>;
 }
 
 type NodeHandleProps = HandleProps & Omit<HTMLAttributes<HTMLDivElement>, 'id'>;

@@ -7,6 +7,7 @@
 // where they can be read, and from then on stay, with whatever state they hold.
 import { create } from 'zustand';
 import { FAR_VIEW_MAX_ZOOM } from './viewDepth';
+import { boxMeetsView } from './viewportCulling';
 import type { Viewport } from './wheelZoom';
 
 /** Share of the view's size, on each side, within which a node counts as in view. */
@@ -40,12 +41,7 @@ export function savedSize(node: Pick<PlacedNode, 'measured'>): { width: number; 
 
 /** Whether the node's box meets the view, widened by the margin on each side. */
 export function meetsView(position: { x: number; y: number }, size: { width: number; height: number }, area: ViewArea): boolean {
-  const { viewport, width, height } = area;
-  const left = (-viewport.x - width * NEAR_VIEW_MARGIN) / viewport.zoom;
-  const top = (-viewport.y - height * NEAR_VIEW_MARGIN) / viewport.zoom;
-  const right = left + (width * (1 + 2 * NEAR_VIEW_MARGIN)) / viewport.zoom;
-  const bottom = top + (height * (1 + 2 * NEAR_VIEW_MARGIN)) / viewport.zoom;
-  return position.x + size.width > left && position.x < right && position.y + size.height > top && position.y < bottom;
+  return boxMeetsView(position, size, area.viewport, area.width, area.height, NEAR_VIEW_MARGIN);
 }
 
 const readable = (area: ViewArea) => area.viewport.zoom >= FAR_VIEW_MAX_ZOOM;

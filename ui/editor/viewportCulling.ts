@@ -9,15 +9,32 @@ export const DEFAULT_VIEWPORT_BUFFER = 0.2;
 
 type Positioned = Pick<GraphNode, 'position'>;
 
-export function isNodeVisible(node: Positioned, viewport: Viewport, width: number, height: number, buffer = DEFAULT_VIEWPORT_BUFFER): boolean {
+/**
+ * Whether a box at `position` of `size` meets a view of width × height at
+ * `viewport`, widened on each side by `buffer` times the view's size.
+ */
+export function boxMeetsView(
+  position: { x: number; y: number },
+  size: { width: number; height: number },
+  viewport: Viewport,
+  width: number,
+  height: number,
+  buffer: number,
+): boolean {
   const left = -viewport.x / viewport.zoom;
   const top = -viewport.y / viewport.zoom;
   const right = left + width / viewport.zoom;
   const bottom = top + height / viewport.zoom;
   const mx = (width * buffer) / viewport.zoom;
   const my = (height * buffer) / viewport.zoom;
-  const { x, y } = node.position;
-  return x + CULL_BOX_WIDTH > left - mx && x < right + mx && y + CULL_BOX_HEIGHT > top - my && y < bottom + my;
+  const { x, y } = position;
+  return x + size.width > left - mx && x < right + mx && y + size.height > top - my && y < bottom + my;
+}
+
+const CULL_BOX = { width: CULL_BOX_WIDTH, height: CULL_BOX_HEIGHT };
+
+export function isNodeVisible(node: Positioned, viewport: Viewport, width: number, height: number, buffer = DEFAULT_VIEWPORT_BUFFER): boolean {
+  return boxMeetsView(node.position, CULL_BOX, viewport, width, height, buffer);
 }
 
 export function getVisibleNodes<N extends Positioned>(nodes: readonly N[], viewport: Viewport, width: number, height: number, buffer = DEFAULT_VIEWPORT_BUFFER): N[] {
