@@ -33,14 +33,14 @@ describe('a far-out link\'s ends', () => {
     ['bottom to top', 'b', 'top', { sourceX: 250, sourceY: 255, targetX: 1150, targetY: 395 }],
     ['no names: each node\'s first handle of the kind', null, null, { sourceX: 405, sourceY: 75, targetX: 995, targetY: 500 }],
   ])('%s', (_, sourceHandle, targetHandle, expected) => {
-    expect(linkEnds({ sourceHandle, targetHandle }, source, target)).toEqual(expected);
+    expect(linkEnds({ id: 'e', sourceHandle, targetHandle }, source, target)).toEqual(expected);
   });
 
   it.each([
-    ['a handle the node does not have', { sourceHandle: 'gone', targetHandle: 'in' }, source, target],
-    ['a node not measured yet', { sourceHandle: 'a', targetHandle: 'in' }, node(0, 0, undefined), target],
-    ['a node of no size', { sourceHandle: 'a', targetHandle: 'in' }, node(0, 0, { source: [box('a', Position.Right, 0, 0)] }, { width: 0, height: 0 }), target],
-    ['a node not on the canvas', { sourceHandle: 'a', targetHandle: 'in' }, undefined, target],
+    ['a handle the node does not have', { id: 'e', sourceHandle: 'gone', targetHandle: 'in' }, source, target],
+    ['a node not measured yet', { id: 'e', sourceHandle: 'a', targetHandle: 'in' }, node(0, 0, undefined), target],
+    ['a node of no size', { id: 'e', sourceHandle: 'a', targetHandle: 'in' }, node(0, 0, { source: [box('a', Position.Right, 0, 0)] }, { width: 0, height: 0 }), target],
+    ['a node not on the canvas', { id: 'e', sourceHandle: 'a', targetHandle: 'in' }, undefined, target],
   ])('none for %s', (_, edge, from, to) => {
     expect(linkEnds(edge, from, to)).toBeNull();
   });

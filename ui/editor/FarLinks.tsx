@@ -4,48 +4,15 @@
 // listeners, and each link was an SVG layer of its own for the browser to walk
 // on every frame. Out there a link is a fraction of a pixel wide and cannot be
 // clicked, so this layer draws them all, each with the line and end dots of its
-// state, at the ends the library's views give it. It writes the elements itself
-// and touches only the links whose ends or state changed: a drag step moves a
-// node's few links, not a thousand views.
-import { EdgeLabelRenderer, Position, useStoreApi, type InternalNode } from '@xyflow/react';
+// state, at the ends the library's own edge geometry gives it. It writes the
+// elements itself and touches only the links whose ends or state changed: a
+// drag step moves a node's few links, not a thousand views.
+import { ConnectionMode, EdgeLabelRenderer, useStoreApi, type InternalNode } from '@xyflow/react';
+import { getEdgePosition } from '@xyflow/system';
 import { useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { linkPath, linkState } from './edgeGeometry';
 import { linkLineLook } from './LinkLine';
-
-interface HandleBox {
-  id?: string | null;
-  position: Position;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
-
-/** Where a link meets a handle: the middle of the handle's outer side. */
-function handlePoint(node: InternalNode<GraphNode>, handle: HandleBox): { x: number; y: number } {
-  const x = node.internals.positionAbsolute.x + handle.x;
-  const y = node.internals.positionAbsolute.y + handle.y;
-  switch (handle.position) {
-    case Position.Top:
-      return { x: x + handle.width / 2, y };
-    case Position.Right:
-      return { x: x + handle.width, y: y + handle.height / 2 };
-    case Position.Bottom:
-      return { x: x + handle.width / 2, y: y + handle.height };
-    default:
-      return { x, y: y + handle.height / 2 };
-  }
-}
-
-/** The handle a link names, or a node's first one of the kind when it names none. */
-function findHandle(handles: readonly HandleBox[] | null | undefined, id: string | null | undefined): HandleBox | undefined {
-  if (!handles || handles.length === 0) return undefined;
-  return id ? handles.find((handle) => handle.id === id) : handles[0];
-}
-
-const placed = (node: InternalNode<GraphNode> | undefined): node is InternalNode<GraphNode> =>
-  !!node && !node.hidden && !!node.internals.handleBounds && (node.measured.width ?? 0) > 0 && (node.measured.height ?? 0) > 0;
 
 export interface LinkEnds {
   sourceX: number;
@@ -54,19 +21,28 @@ export interface LinkEnds {
   targetY: number;
 }
 
-/** A link's two ends as the canvas places them, or null while either end cannot be placed. */
+/**
+ * A link's two ends, computed as the canvas's own link views compute them, or
+ * null while either end cannot be placed (a node hidden, not measured yet, or
+ * without the named handle).
+ */
 export function linkEnds(
-  edge: Pick<GraphEdge, 'sourceHandle' | 'targetHandle'>,
+  edge: Pick<GraphEdge, 'id' | 'sourceHandle' | 'targetHandle'>,
   source: InternalNode<GraphNode> | undefined,
   target: InternalNode<GraphNode> | undefined,
 ): LinkEnds | null {
-  if (!placed(source) || !placed(target)) return null;
-  const from = findHandle(source.internals.handleBounds?.source as HandleBox[] | null | undefined, edge.sourceHandle);
-  const to = findHandle(target.internals.handleBounds?.target as HandleBox[] | null | undefined, edge.targetHandle);
-  if (!from || !to) return null;
-  const start = handlePoint(source, from);
-  const end = handlePoint(target, to);
-  return { sourceX: start.x, sourceY: start.y, targetX: end.x, targetY: end.y };
+  if (!source || !target || source.hidden || target.hidden) return null;
+  const position = getEdgePosition({
+    id: edge.id,
+    sourceNode: source,
+    sourceHandle: edge.sourceHandle ?? null,
+    targetNode: target,
+    targetHandle: edge.targetHandle ?? null,
+    connectionMode: ConnectionMode.Strict,
+  });
+  if (!position) return null;
+  const { sourceX, sourceY, targetX, targetY } = position;
+  return { sourceX, sourceY, targetX, targetY };
 }
 
 const SVG = 'http://www.w3.org/2000/svg';
