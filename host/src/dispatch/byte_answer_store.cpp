@@ -15,21 +15,23 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 
 }  // namespace
 
-// One answer being handed out part by part.
+// One answer being handed out part by part. Its parts outlive its place in the
+// store, so it keeps its own lock for what they change.
 struct ByteAnswerStore::Reading {
   std::shared_ptr<ByteSource> source;
-  std::uint64_t handed = 0;     // bytes given to parts so far
-  std::uint64_t delivered = 0;  // bytes of parts read to their end
+  std::uint64_t handed = 0;  // bytes given to parts so far
   std::uint64_t next_part = 0;
-  int open_parts = 0;
   Clock::time_point since;
+  std::mutex lock;
+  std::uint64_t delivered = 0;  // bytes of parts read to their end
+  int open_parts = 0;
 };
 
 // The bytes [offset, offset + length) of a reading.
 class ByteAnswerStore::PartReader {
  public:
-  PartReader(ByteAnswerStore& store, std::shared_ptr<Reading> reading, std::uint64_t offset, std::uint64_t length)
-      : store_(store), reading_(std::move(reading)), start_(offset), at_(offset), end_(offset + length) {}
+  PartReader(std::shared_ptr<Reading> reading, std::uint64_t offset, std::uint64_t length)
+      : reading_(std::move(reading)), start_(offset), at_(offset), end_(offset + length) {}
 
   Result<std::size_t> next(std::uint8_t* buffer, std::size_t capacity) {
     if (ended_) return std::size_t{0};
@@ -65,7 +67,7 @@ class ByteAnswerStore::PartReader {
     ended_ = true;
     bool completes = false;
     {
-      std::lock_guard<std::mutex> hold(store_.lock_);
+      std::lock_guard<std::mutex> hold(reading_->lock);
       reading_->open_parts -= 1;
       reading_->delivered += end_ - start_;
       completes = reading_->delivered == reading_->source->size();
@@ -77,7 +79,6 @@ class ByteAnswerStore::PartReader {
     return std::size_t{0};
   }
 
-  ByteAnswerStore& store_;
   std::shared_ptr<Reading> reading_;
   std::uint64_t start_;
   std::uint64_t at_;
@@ -103,16 +104,19 @@ std::optional<AnswerPart> ByteAnswerStore::take_part(const std::string& token, s
   auto found = readings_.find(token);
   if (found == readings_.end()) return std::nullopt;
   std::shared_ptr<Reading> reading = found->second;
-  if (index != reading->next_part || reading->open_parts >= kOpenParts) return std::nullopt;
+  {
+    std::lock_guard<std::mutex> hold_reading(reading->lock);
+    if (index != reading->next_part || reading->open_parts >= kOpenParts) return std::nullopt;
+    reading->open_parts += 1;
+  }
   const std::uint64_t whole = reading->source->size();
   const std::uint64_t offset = reading->handed;
   const std::uint64_t length = std::min(kPartBytes, whole - offset);
   reading->handed += length;
   reading->next_part += 1;
-  reading->open_parts += 1;
   reading->since = now;  // a reading that goes on is not dropped as forgotten
   if (reading->handed == whole) readings_.erase(found);  // the last part: the token is spent
-  auto reader = std::make_shared<PartReader>(*this, std::move(reading), offset, length);
+  auto reader = std::make_shared<PartReader>(std::move(reading), offset, length);
   return AnswerPart{[reader](std::uint8_t* buffer, std::size_t capacity) { return reader->next(buffer, capacity); },
                     whole, length};
 }

@@ -49,7 +49,9 @@ constexpr const char* kBootstrap = R"JS((function () {
     var response = await askPart(bytesToken, 0);
     var whole = Number(response.headers.get('Lumen-Answer-Length'));
     var partLength = Number(response.headers.get('Content-Length'));
-    if (!Number.isSafeInteger(whole) || whole < 0 || !Number.isSafeInteger(partLength)) throw 'answer without length';
+    if (!Number.isSafeInteger(whole) || whole < 0 || !Number.isSafeInteger(partLength) || (whole > 0 && partLength < 1)) {
+      throw 'answer without length';
+    }
     var bytes = new Uint8Array(whole);
     var parts = whole > partLength ? Math.ceil(whole / partLength) : 1;
     for (var part = 0; part < parts; part += 1) {
