@@ -185,7 +185,7 @@ describe('every service request leaves through the host', { skip: !existsSync(te
       ['Luma video', 'video', 'lumaAI', 'luma_ai', 'luma', 'clip.mp4'],
       ['Pika video', 'video', 'pikaLabs', 'pika_labs', 'pika', 'clip.mp4'],
       ['Stability AI image', 'image', 'stabilityAI', 'stability_ai', 'stability', null],
-      ['OpenAI image', 'image', 'openaiSora', 'openai_sora', 'openai', 'image.png'],
+      ['OpenAI image', 'image', 'openaiSora', 'openai_sora', 'openai', null],
       ['Leonardo image', 'image', 'leonardoAI', 'leonardo_ai', 'leonardo', 'image.png'],
       ['Adobe Firefly image', 'image', 'adobeFirefly', 'adobe_firefly', 'firefly', 'image.png'],
       ['Ideogram image', 'image', 'ideogram', 'ideogram', 'ideogram', 'image.png'],

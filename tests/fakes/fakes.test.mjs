@@ -381,8 +381,8 @@ test('another process can script the fakes and read the recordings over HTTP', a
 // refuses a wrong key and a wrong body shape, and walks its tasks to a result URL.
 const bearerServices = [
   { service: 'openai', base: 'openaiImages', submit: '/images/generations',
-    body: { model: 'dall-e-3', prompt: 'cat', n: 1, size: '1792x1024', quality: 'standard', response_format: 'url' },
-    bad: { size: '1920x1920' }, result: (a) => a.data[0].url },
+    body: { model: 'gpt-image-1', prompt: 'cat', n: 1, size: '1536x1024', quality: 'high', unknown: 1 },
+    bad: { size: '1792x1024' }, result: (a) => a.data[0].b64_json.startsWith('iVBOR') },
   { service: 'stability', base: 'stability', submit: '/generation/stable-diffusion-3/text-to-image',
     body: { prompt: 'cat', aspect_ratio: '16:9', seed: 0, output_format: 'png', model: 'sd3', mode: 'text-to-image' },
     bad: { aspect_ratio: '720p' }, result: (a) => a.artifacts[0].base64 && 'base64' },

@@ -1,9 +1,10 @@
 // OpenAI API (mounted at /openai): models list and chat completions (streamed as SSE), as published
-// in the API reference at https://developers.openai.com/api/reference (read 2026-12-18), and DALL-E 3
-// image generations. Video generations are not offered: they answer 404. Chat refuses a model the
+// in the API reference at https://developers.openai.com/api/reference (read 2026-12-18), and image
+// generations with the gpt-image models (always base64 in data[].b64_json; `response_format` is refused,
+// the DALL-E models are shut down). Video generations are not offered: they answer 404. Chat refuses a model the
 // service does not serve, `max_tokens` and non-default sampling on reasoning models, as the service does.
 import { bearerToken } from '../core/tasks.mjs';
-import { checkShape, is } from '../core/bearerService.mjs';
+import { checkShape, is, pngBase64 } from '../core/bearerService.mjs';
 import { pieces, replyText, streamLines } from '../core/stream.mjs';
 import { streamOptions } from './llm-behaviour.mjs';
 import { PUBLISHED_MODELS, servesModel } from './llm-published-models.mjs';
@@ -79,7 +80,9 @@ async function chat(ctx) {
   });
 }
 
-const DALLE3_SIZES = ['1024x1024', '1792x1024', '1024x1792'];
+const IMAGE_MODELS = ['gpt-image-1.5', 'gpt-image-1', 'gpt-image-1-mini'];
+const IMAGE_SIZES = ['1024x1024', '1536x1024', '1024x1536', 'auto'];
+const optional = (test) => (v) => v === undefined || test(v);
 
 function images(ctx) {
   if (!authorize(ctx)) return;
@@ -88,16 +91,23 @@ function images(ctx) {
     return ctx.reply(400, invalid('We could not parse the JSON body of your request.'));
   }
   const body = ctx.json;
+  if (typeof body.prompt !== 'string' || !body.prompt) return ctx.reply(400, invalid("Missing required parameter: 'prompt'.", { param: 'prompt', code: 'missing_required_parameter' }));
+  const model = body.model ?? 'dall-e-2';
+  if (!IMAGE_MODELS.includes(model)) {
+    return ctx.reply(404, invalid(`The model \`${model}\` does not exist or you do not have access to it.`, { code: 'model_not_found' }));
+  }
+  if (body.response_format !== undefined) {
+    return ctx.reply(400, invalid("Unknown parameter: 'response_format'.", { param: 'response_format', code: 'unknown_parameter' }));
+  }
   const ok = checkShape(ctx, body, {
-    model: is.equals('dall-e-3'),
-    prompt: is.nonEmptyText,
-    n: is.equals(1),
-    size: is.oneOf(...DALLE3_SIZES),
-    quality: is.oneOf('standard', 'hd'),
-    response_format: is.oneOf('url', 'b64_json'),
+    n: optional((v) => Number.isInteger(v) && v >= 1 && v <= 10),
+    size: optional(is.oneOf(...IMAGE_SIZES)),
+    quality: optional(is.oneOf('low', 'medium', 'high', 'auto')),
+    output_format: optional(is.oneOf('png', 'jpeg', 'webp')),
   }, invalid);
   if (!ok) return;
-  return ctx.reply(200, { created: Math.floor(Date.now() / 1000), data: [{ url: ctx.media('image.png'), revised_prompt: body.prompt }] });
+  const data = Array.from({ length: body.n ?? 1 }, () => ({ b64_json: pngBase64() }));
+  return ctx.reply(200, { created: Math.floor(Date.now() / 1000), data, usage: { total_tokens: 100, input_tokens: 10, output_tokens: 90 } });
 }
 
 export default {

@@ -157,7 +157,10 @@ describe('answers at once', () => {
   it('OpenAI: an image completes at once; the video road always refuses', async () => {
     const client = new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages);
     const image = await client.generateImage({ prompt: 'cat' });
-    expect(image).toMatchObject({ status: 'completed', taskId: expect.stringMatching(/^dalle-\d+$/), resultUrl: expect.stringMatching(/image\.png$/) });
+    expect(image).toMatchObject({ status: 'completed', taskId: expect.stringMatching(/^gpt-image-\d+$/), resultUrl: expect.stringMatching(/^data:image\/png;base64,iVBOR/) });
+    fakes.script({ service: 'openai', method: 'POST', status: 400,
+      body: { error: { message: 'Your request was rejected as a result of our safety system.', type: 'invalid_request_error', code: 'moderation_blocked' } } });
+    expect(await client.generateImage({ prompt: 'cat' })).toMatchObject({ status: 'failed', error: expect.stringContaining('rejected as a result of our safety system') });
     fakes.script({ service: 'openai', method: 'POST', status: 403, body: { error: { message: 'organization must be verified' } } });
     expect(await client.generateVideo({ prompt: 'wave' })).toEqual({ taskId: '', status: 'failed', error: 'Sora API is not yet publicly available' });
     fakes.script({ service: 'openai', method: 'POST', status: 200, body: { data: [] } });

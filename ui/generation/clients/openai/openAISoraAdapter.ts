@@ -1,14 +1,22 @@
 import type { GenerationParams, GenerationResult } from '../generationTypes';
 import { ServiceClient } from '../serviceClient';
 import { type CheckedStatus, checkedStatus, failedCheck, idOf, textOf } from '../serviceStatus';
-import { toDalleSize } from './dalleSizes';
+import { toGptImageSize } from './gptImageSizes';
 
 export const OPENAI_API_BASE = 'https://api.openai.com/v1';
 export const NO_IMAGE_GENERATED = 'No image generated';
 export const IMAGE_GENERATION_FAILED = 'Image generation failed';
 export const SORA_UNAVAILABLE = 'Sora API is not yet publicly available';
 
-/** OpenAI images (DALL-E 3); its video road answers that Sora is not open to the public. */
+/** The image model sent; the DALL-E models are shut down. */
+export const OPENAI_IMAGE_MODEL = 'gpt-image-1';
+
+/**
+ * OpenAI images after the public reference https://platform.openai.com/docs/api-reference/images/create
+ * (read 2026-12-18): POST /images/generations {model gpt-image-*, prompt, n, size 1024x1024 | 1536x1024 |
+ * 1024x1536 | auto, quality low | medium | high | auto}; the answer is always data[].b64_json (PNG), and
+ * `response_format` is refused. Its video road answers that Sora is not open to the public.
+ */
 export class OpenAISoraAdapter extends ServiceClient {
   constructor(apiKey: string, baseUrl?: string) {
     super(apiKey, baseUrl || OPENAI_API_BASE, 'sora');
@@ -16,18 +24,18 @@ export class OpenAISoraAdapter extends ServiceClient {
 
   async generateImage(params: GenerationParams): Promise<GenerationResult> {
     try {
-      const body = {
-        model: 'dall-e-3',
+      const body: Record<string, unknown> = {
+        model: OPENAI_IMAGE_MODEL,
         prompt: params.prompt,
         n: 1,
-        size: toDalleSize(params.aspectRatio),
-        quality: 'standard',
-        response_format: 'url',
+        size: toGptImageSize(params.aspectRatio),
       };
+      if (params.quality === 'hd' || params.quality === 'high') body.quality = 'high';
       const answer: any = await this.request('/images/generations', { method: 'POST', body: JSON.stringify(body) });
-      const url = Array.isArray(answer?.data) && answer.data.length > 0 ? textOf(answer.data[0]?.url) : undefined;
-      if (!url) return this.createFailedResult(NO_IMAGE_GENERATED);
-      return { taskId: `dalle-${Date.now()}`, status: 'completed', resultUrl: url };
+      const base64 = Array.isArray(answer?.data) && answer.data.length > 0 ? textOf(answer.data[0]?.b64_json) : undefined;
+      if (!base64) return this.createFailedResult(NO_IMAGE_GENERATED);
+      const url = `data:image/png;base64,${base64}`;
+      return { taskId: `gpt-image-${Date.now()}`, status: 'completed', resultUrl: url };
     } catch (error) {
       return this.failedWith(error, IMAGE_GENERATION_FAILED);
     }
