@@ -74,7 +74,7 @@ describe('model availability', () => {
     expect(service.isModelAvailable('kling-v1')).toBe(true);
   });
 
-  it('offers eleven models when every key-catalog provider is configured, and never the rest', async () => {
+  it('offers fifteen models when every key-catalog provider is configured, and never the rest', async () => {
     const service = await load(...everyProviderConfigured());
     const offered = service.getModelsByType('image').concat(service.getModelsByType('video'), service.getModelsByType('audio'));
     const availability = Object.fromEntries(offered.map((r) => [r.modelId, r.isAvailable]));
@@ -95,11 +95,11 @@ describe('model availability', () => {
       'ideogram-v2': false,
       'stability-sdxl': false,
       'wan2.2-t2v-a14b': false,
-      // Never offered: keys are stored under lumaAI, pikaLabs, haiperAI, openaiSora; the lookup uses luma, pika, haiper, sora.
-      'luma-dream-machine': false,
-      'pika-1-0': false,
-      'haiper-v2': false,
-      'openai-sora-preview': false,
+      // Keys saved on the cards under the models' own provider ids.
+      'luma-dream-machine': true,
+      'pika-1-0': true,
+      'haiper-v2': true,
+      'openai-sora-preview': true,
       // Never offered: adobeFirefly is not in the settings catalog.
       'adobe-firefly-3': false,
     });
@@ -155,7 +155,7 @@ describe('provider views and labels', () => {
 
   it('ranks available popular models by rating', async () => {
     const service = await load(...everyProviderConfigured());
-    expect(ids(service.getPopularModelsByType('video', 3))).toEqual(['doubao-seedance-1-5-pro-251215', 'kling-v1', 'hailuo-video-2.3']);
+    expect(ids(service.getPopularModelsByType('video', 3))).toEqual(['openai-sora-preview', 'doubao-seedance-1-5-pro-251215', 'kling-v1']);
   });
 
   it('follows key changes without a restart', async () => {
@@ -165,5 +165,15 @@ describe('provider views and labels', () => {
     useApiConfigStore.getState().setAPIKey('hailuo', 'hl');
     useApiConfigStore.getState().setProviderEnabled('hailuo', true);
     expect(ids(service.getAvailableModelsByType('video'))).toEqual(['hailuo-video-2.3']);
+  });
+
+  it('offers a model at once when its key is saved on its card', async () => {
+    const service = await load();
+    const { useApiConfigStore } = await import('../stores/apiConfigStore');
+    expect(service.getModelConfig('luma-dream-machine')).toMatchObject({ isAvailable: false });
+    useApiConfigStore.getState().setAPIKey('lumaAI', 'luma-secret');
+    useApiConfigStore.getState().setProviderEnabled('lumaAI', true);
+    expect(service.getModelConfig('luma-dream-machine')).toMatchObject({ isAvailable: true, authConfig: { apiKey: 'luma-secret' } });
+    expect(logged).not.toContain('luma-secret');
   });
 });

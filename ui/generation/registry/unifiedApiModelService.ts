@@ -75,7 +75,9 @@ export class UnifiedAPIModelService {
     return this.current().records;
   }
 
+  /** The key saved under the model's provider id (as the key cards save it), else under its settings alias. */
   private recordFor(records: KeyRecords, provider: string): ResolvedProviderKeyConfig | undefined {
+    if (Object.hasOwn(records, provider)) return records[provider];
     const aliased = normalizeProviderName(provider);
     return Object.hasOwn(records, aliased) ? records[aliased] : undefined;
   }
