@@ -158,7 +158,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     const rows = [
       { name: 'a Luma video, pending then completed', kind: 'video', provider: 'lumaAI', id: 'luma_ai', service: 'luma', media: 'clip.mp4', reads: 3 },
       { name: 'a Pika video, pending then completed', kind: 'video', provider: 'pikaLabs', id: 'pika_labs', service: 'pika', media: 'clip.mp4', reads: 2 },
-      { name: 'an OpenAI image at once', kind: 'image', provider: 'openaiSora', id: 'openai_sora', service: 'openai', media: 'image.png', reads: 0 },
+      { name: 'an OpenAI image at once', kind: 'image', provider: 'openaiSora', id: 'openai_sora', service: 'openai', media: null, reads: 0 },
       { name: 'a Stability AI image at once', kind: 'image', provider: 'stabilityAI', id: 'stability_ai', service: 'stability', media: null, reads: 0 },
       { name: 'a Leonardo image, followed', kind: 'image', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'image.png', reads: 2 },
       { name: 'an Adobe Firefly image, followed', kind: 'image', provider: 'adobeFirefly', id: 'adobe_firefly', service: 'firefly', media: 'image.png', reads: 3 },
