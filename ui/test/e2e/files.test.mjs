@@ -1,22 +1,13 @@
 // The file manager panel and the cache dialog in Chromium: selection, the
 // native confirmation before records go, and clearing every cache.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openApp, startStaticServer, waitFor } from './harness.mjs';
+import { sharedBrowserSession, waitFor } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedBrowserSession();
 
 async function withApp(body) {
-  const app = await openApp(server, { browser });
+  const app = await session.open();
   try {
     await app.page.waitForSelector('[data-testid="top-toolbar"]');
     await body(app);

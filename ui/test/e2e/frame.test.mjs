@@ -1,25 +1,16 @@
 // The interface frame in Chromium: first paint, monitoring, error card, toolbar,
 // shortcuts and persistence across a restart.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { addFromToolbar, launchBrowser, openApp, readCanvasRecord, selectNodes, startStaticServer, waitFor } from './harness.mjs';
+import { addFromToolbar, openApp, readCanvasRecord, selectNodes, sharedBrowserSession, waitFor } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedBrowserSession();
 
 async function withApp(options, body) {
-  const app = await openApp(server, { browser: options.profileDir ? undefined : browser, ...options });
+  const app = await openApp(session.server, { browser: options.profileDir ? undefined : session.browser, ...options });
   try {
     await app.page.waitForSelector('[data-testid="top-toolbar"]');
     await body(app);
@@ -38,8 +29,7 @@ describe('first paint and shell', () => {
   it('the page is dark before the style sheet loads, and stays dark after', async () => {
     let releaseStyle;
     const styleHeld = new Promise((done) => (releaseStyle = done));
-    const app = await openApp(server, {
-      browser,
+    const app = await session.open({
       waitUntil: 'commit',
       beforeLoad: (page) =>
         page.route('**/assets/style.css', async (route) => {
@@ -85,11 +75,11 @@ describe('first paint and shell', () => {
 
   it('loads nothing from outside the page origin', async () => {
     const requested = [];
-    const app = await openApp(server, { browser, beforeLoad: (page) => page.on('request', (request) => requested.push(request.url())) });
+    const app = await session.open({ beforeLoad: (page) => page.on('request', (request) => requested.push(request.url())) });
     try {
       await app.page.waitForSelector('[data-testid="top-toolbar"]');
       assert.ok(requested.length > 0);
-      assert.deepEqual(requested.filter((url) => !url.startsWith(server.url)), []);
+      assert.deepEqual(requested.filter((url) => !url.startsWith(session.server.url)), []);
     } finally {
       await app.close();
     }
@@ -154,7 +144,7 @@ describe('error card', () => {
         return original.call(this, tag, options);
       };
     };
-    const app = await openApp(server, { browser, initScripts: [failOnce] });
+    const app = await session.open({ initScripts: [failOnce] });
     try {
       const { page } = app;
       await page.waitForSelector('[data-testid="error-card"]');

@@ -6,6 +6,7 @@
 // build/ui-dist (scripts/build.sh) and ui/dist (`npx vite build`), by the
 // modification time of assets/index.js. The choice is printed once.
 import { createServer } from 'node:http';
+import { after, before } from 'node:test';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -169,6 +170,28 @@ export class FakeHost {
 /** One headless Chromium (with a fresh temporary profile) that several tests can share. */
 export function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+}
+
+/**
+ * One static server and one shared Chromium for the tests of a file: started
+ * before its first test, closed after its last. `open(options)` opens the
+ * interface in a fresh context of that browser.
+ */
+export function sharedBrowserSession() {
+  const session = {
+    server: undefined,
+    browser: undefined,
+    open: (options = {}) => openApp(session.server, { browser: session.browser, ...options }),
+  };
+  before(async () => {
+    session.server = await startStaticServer();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
 }
 
 /**

@@ -2,20 +2,11 @@
 // count their uses; a comment pinned at zoom 2 on a panned canvas stays on its
 // canvas point as the view moves; the comment button opens the real panel.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openApp, startStaticServer, waitFor } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { sharedBrowserSession, waitFor } from './harness.mjs';
 import { readStore, readViewport } from './graphFixtures.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedBrowserSession();
 
 const seeded = {
   id: 'seed',
@@ -53,7 +44,7 @@ async function expectOnCanvasPoint(page, content, point) {
 
 describe('node library and comments', () => {
   test('three clicks on 图片生成 give three nodes, put it first under 历史 and show 3x', async () => {
-    const app = await openApp(server, { browser });
+    const app = await session.open();
     const { page } = app;
     try {
       const sidebar = page.getByTestId('node-library-sidebar');
@@ -85,8 +76,7 @@ describe('node library and comments', () => {
   });
 
   test('a comment added at zoom 2 on a panned canvas stays on its canvas point after pan and zoom', async () => {
-    const app = await openApp(server, {
-      browser,
+    const app = await session.open({
       initScripts: [{ fn: (record) => localStorage.setItem('comment-system-comments', JSON.stringify([record])), arg: seeded }],
     });
     const { page } = app;

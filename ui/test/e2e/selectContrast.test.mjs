@@ -3,8 +3,8 @@
 // and of each of its entries is measured against the background it is drawn on
 // (at least 4.5:1).
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openApp, startStaticServer, waitFor } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { sharedBrowserSession, waitFor } from './harness.mjs';
 import { canvasRecord } from './graphFixtures.mjs';
 
 const MIN_CONTRAST = 4.5;
@@ -120,22 +120,12 @@ function assertReadable(theme, surface, menus) {
 
 const names = (menus) => menus.map((menu) => menu.name);
 
-let server;
-let browser;
-before(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedBrowserSession();
 
 describe('every menu is readable', () => {
   for (const theme of ['dark', 'light']) {
     test(`in the ${theme} theme: the nodes' menus, the debugger, the prompt optimiser and the settings`, { timeout: 120000 }, async () => {
-      const app = await openApp(server, {
-        browser,
+      const app = await session.open({
         initScripts: [
           {
             fn: ([record, chosen]) => {

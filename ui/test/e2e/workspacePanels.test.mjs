@@ -2,20 +2,11 @@
 // each opens from its control, a breakpoint survives a reload, the dashboard
 // follows live samples, and the test panel runs a check and forgets it when hidden.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openApp, startStaticServer, waitFor } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { sharedBrowserSession, waitFor } from './harness.mjs';
 import { loadGraph } from './graphFixtures.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = sharedBrowserSession();
 
 const graph = {
   nodes: [{ id: 'prompt-node-1', type: 'prompt', position: { x: 0, y: 0 }, data: { type: 'prompt', label: '主提示词' } }],
@@ -24,7 +15,7 @@ const graph = {
 
 describe('workspace panels', () => {
   test('the debugger opens from its button; a breakpoint shows on the badge and survives a reload', async () => {
-    const app = await openApp(server, { browser });
+    const app = await session.open();
     const { page } = app;
     try {
       await page.waitForSelector('[data-testid="flow-editor"]');
@@ -53,7 +44,7 @@ describe('workspace panels', () => {
   });
 
   test('the performance dashboard opens from its button and follows the samples', async () => {
-    const app = await openApp(server, { browser });
+    const app = await session.open();
     const { page } = app;
     try {
       await page.waitForSelector('[data-testid="flow-editor"]');
@@ -77,7 +68,7 @@ describe('workspace panels', () => {
   });
 
   test('the test panel opens with Ctrl+Shift+T, runs a check, and comes back idle after hiding', async () => {
-    const app = await openApp(server, { browser });
+    const app = await session.open();
     const { page } = app;
     try {
       await page.waitForSelector('[data-testid="flow-editor"]');
