@@ -1,5 +1,5 @@
-// The host's ARK signer and the project's fake ARK service agree: both auth roads are
-// accepted, and a GET status read is signed as a GET.
+// The host's Volcengine roads and the project's strict fakes agree: the bearer key, the
+// access-key pair exchanged for a short-lived key, and Jimeng's signed visual API.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -42,7 +42,7 @@ class NodeFakes {
     while (::read(pipe_fds[0], &c, 1) == 1 && c != '\n') line += c;
     ::close(pipe_fds[0]);
     const auto value = nlohmann::json::parse(line, nullptr, false);
-    if (value.is_object()) origin_ = value["bases"]["ark"].get<std::string>();
+    if (value.is_object()) bases_ = value["bases"];
   }
   ~NodeFakes() {
     if (pid_ > 0) {
@@ -50,55 +50,72 @@ class NodeFakes {
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  const std::string& origin() const { return origin_; }
+  std::string base(const char* name) const { return bases_.is_object() ? bases_.value(name, "") : ""; }
 
  private:
   pid_t pid_ = -1;
-  std::string origin_;
+  nlohmann::json bases_;
 };
 
 const char* kUuidKey = "0f8fad5b-d9cb-469f-a165-70867728950e";  // the fakes' ARK key
 const char* kAccessKey = "AKLTfakeaccesskey01";
 const char* kSecretKey = "fake-ark-secret";
 
-TEST(ArkAgainstFakes, BothRoadsAreAcceptedAndReadsAreSignedGets) {
+TEST(VolcengineAgainstFakes, BearerPairAndVisualRoads) {
   NodeFakes fakes;
-  if (fakes.origin().empty()) GTEST_SKIP() << "node is not available";
+  if (fakes.base("ark").empty()) GTEST_SKIP() << "node is not available";
+  commands::ArkKeyCache keys;
   commands::ArkEnvironment environment;
-  environment.base_url = fakes.origin();
+  environment.base_url = fakes.base("ark");
+  environment.openapi_base_url = fakes.base("volcOpenapi");
+  environment.visual_base_url = fakes.base("jimeng");
+  environment.keys = &keys;
 
-  const std::string image = R"({"model":"ep-fake","prompt":"cat","size":"1920x1920","n":1})";
+  const std::string image = R"({"model":"doubao-seedream-4-5-251128","prompt":"cat","size":"2K"})";
   auto bearer = commands::volcano_ark_proxy({"/images/generations", image, kUuidKey, std::nullopt, std::nullopt, "POST"}, environment);
   ASSERT_TRUE(bearer.ok()) << bearer.error();
   EXPECT_NE(bearer.value().find("/media/image.png"), std::string::npos);
 
-  const std::string video = R"({"model":"doubao-seedance-1-5-pro-251215","content":[{"type":"text","text":"waves"}]})";
-  auto signed_submit = commands::volcano_ark_proxy(
+  const std::string endpoint = "ep-20250101000000-abcde";
+  const std::string video = R"({"model":")" + endpoint + R"(","content":[{"type":"text","text":"waves"}]})";
+  auto submitted = commands::volcano_ark_proxy(
       {"contents/generations/tasks", video, std::string("short"), kAccessKey, kSecretKey, "POST"}, environment);
-  ASSERT_TRUE(signed_submit.ok()) << signed_submit.error();
-  const std::string id = nlohmann::json::parse(signed_submit.value())["id"];
+  ASSERT_TRUE(submitted.ok()) << submitted.error();
+  const std::string id = nlohmann::json::parse(submitted.value())["id"];
+  commands::ArkCall read{"contents/generations/tasks/" + id, "", std::nullopt, kAccessKey, kSecretKey, "GET", endpoint};
+  auto status = commands::volcano_ark_proxy(read, environment);
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(nlohmann::json::parse(status.value())["status"], "queued");
 
-  auto read = commands::volcano_ark_proxy(
-      {"contents/generations/tasks/" + id, "", std::nullopt, kAccessKey, kSecretKey, "GET"}, environment);
-  ASSERT_TRUE(read.ok()) << read.error();
-  EXPECT_EQ(nlohmann::json::parse(read.value())["status"], "queued");
-
+  commands::ArkKeyCache fresh;
+  environment.keys = &fresh;
   auto wrong = commands::volcano_ark_proxy(
       {"contents/generations/tasks", video, std::nullopt, kAccessKey, "not-the-secret", "POST"}, environment);
   ASSERT_FALSE(wrong.ok());
-  EXPECT_TRUE(wrong.error().starts_with("API错误 (401 Unauthorized): {\"error\":{\"code\":\"AuthenticationError\""))
+  EXPECT_TRUE(wrong.error().starts_with("火山方舟 AK/SK 换取 API Key 失败 (401 Unauthorized): SignatureDoesNotMatch"))
       << wrong.error();
 
-  auto recorded = net::fetch({fakes.origin() + "/__fakes/requests?service=ark", "GET", {}, std::nullopt});
+  commands::ArkCall jimeng{"?Action=CVSync2AsyncSubmitTask&Version=2022-08-31", R"({"req_key":"jimeng_t2i_v40","prompt":"cat"})",
+                          std::nullopt, "fake-jimeng-ak", "fake-jimeng-sk", "POST", std::nullopt, "visual"};
+  auto task = commands::volcano_ark_proxy(jimeng, environment);
+  ASSERT_TRUE(task.ok()) << task.error();
+  EXPECT_EQ(nlohmann::json::parse(task.value())["code"], 10000);
+
+  auto recorded = net::fetch({fakes.base("origin") + "/__fakes/requests", "GET", {}, std::nullopt});
   ASSERT_TRUE(recorded.response);
-  const auto requests = nlohmann::json::parse(recorded.response->body);
-  ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(requests[0]["auth"], "bearer");
-  EXPECT_EQ(requests[1]["auth"], "signed");
-  EXPECT_EQ(requests[2]["auth"], "signed");
-  EXPECT_EQ(requests[2]["method"], "GET");
-  EXPECT_EQ(requests[2]["body"], "");
-  EXPECT_FALSE(requests[3].contains("auth"));
+  std::vector<std::string> seen;
+  for (const auto& r : nlohmann::json::parse(recorded.response->body)) {
+    seen.push_back(r["method"].get<std::string>() + " " + r["path"].get<std::string>() + " " + r.value("auth", std::string("-")));
+    EXPECT_EQ(r["body"].get<std::string>().find(kSecretKey), std::string::npos);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "POST /api/v3/images/generations bearer",
+                      "POST /volcengine-openapi/ signed",
+                      "POST /api/v3/contents/generations/tasks issued",
+                      "GET /api/v3/contents/generations/tasks/" + id + " issued",
+                      "POST /volcengine-openapi/ -",
+                      "POST / signed",
+                  }));
 }
 
 }  // namespace

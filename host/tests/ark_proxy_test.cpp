@@ -66,50 +66,21 @@ TEST(ArkProxy, BearerRoad) {
             "[VolcanoARK] 使用Bearer Token认证\n[VolcanoARK] 成功: {\"data\":[]}\n");
 }
 
-TEST(ArkProxy, SignedRoadWithAShortKeySetAside) {
-  ArkFixture ark(ok_json);
-  for (const char* endpoint : {"images/generations", "/images/generations", "//images/generations"}) {
-    ArkCall call = make_call(endpoint, "", std::string("0123456789"), "AKID", "secret");
-    ASSERT_TRUE(commands::volcano_ark_proxy(call, ark.environment).ok());
-  }
-  const std::string host = "127.0.0.1:" + std::to_string(ark.peer.port());
-  for (const auto& seen : ark.peer.requests()) {
-    EXPECT_EQ(seen.target, "/api/v3/images/generations");
-    EXPECT_EQ(seen.body, "");
-    EXPECT_EQ(seen.values("authorization"),
-              std::vector<std::string>{"HMAC-SHA256 Access=AKID, SignedHeaders=content-type;host;x-date, "
-                                       "Signature=99F9xVFSwWosB/Bsa3NizfbS8yVYMvZde5DduD6IgIo="});
-    EXPECT_EQ(seen.values("host"), std::vector<std::string>{host});
-    EXPECT_EQ(seen.values("x-date"), std::vector<std::string>{"20250301T081502Z"});
-    const auto order = names(seen);
-    const auto at = [&](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
-    EXPECT_LT(at("Host"), at("Content-Type"));  // libcurl writes Host first; ours follow in order
-    EXPECT_LT(at("Content-Type"), at("Authorization"));
-    EXPECT_LT(at("Authorization"), at("X-Date"));
-  }
-  EXPECT_NE(ark.log.find("[VolcanoARK] 使用HMAC-SHA256签名认证\n[VolcanoARK] 时间戳: 20250301T081502Z\n"
-                         "[VolcanoARK] 路径: /api/v3/images/generations\n[VolcanoARK] Body Hash: "
-                         "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n"),
-            std::string::npos)
-      << ark.log;
-}
-
 TEST(ArkProxy, StatusReadsUseGetWithoutABody) {
   ArkFixture ark(ok_json);
-  ArkCall call = make_call("contents/generations/tasks/cgt-1", "{\"ignored\":true}", std::nullopt, "AK", "secret", "get");
+  ArkCall call = make_call("contents/generations/tasks/cgt-1", "{\"ignored\":true}", kUuidKey, std::nullopt, std::nullopt, "get");
   ASSERT_TRUE(commands::volcano_ark_proxy(call, ark.environment).ok());
   const auto seen = ark.peer.requests().at(0);
   EXPECT_EQ(seen.method, "GET");
+  EXPECT_EQ(seen.target, "/api/v3/contents/generations/tasks/cgt-1");
   EXPECT_EQ(seen.body, "");
   EXPECT_TRUE(seen.values("content-length").empty());
-  EXPECT_NE(ark.log.find("Body Hash: e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"), std::string::npos);
-  // The string signed starts with GET: recompute it here.
-  const std::string expected = crypto::hmac_sha256_base64(
-      "secret", "GET\n/api/v3/contents/generations/tasks/cgt-1\n20250301T081502Z\n" + crypto::sha256_hex(""));
-  EXPECT_NE(seen.values("authorization").at(0).find("Signature=" + expected), std::string::npos);
 
   call.method = "DELETE";
   EXPECT_EQ(commands::volcano_ark_proxy(call, ark.environment).error(), "不支持的HTTP方法: DELETE");
+  call.method = "GET";
+  call.service = "tos";
+  EXPECT_EQ(commands::volcano_ark_proxy(call, ark.environment).error(), "不支持的火山引擎服务: tos");
   EXPECT_EQ(ark.peer.requests().size(), 1u);
 }
 
@@ -121,8 +92,6 @@ TEST(ArkProxy, NoUsableCredentialSendsNothing) {
   EXPECT_EQ(commands::volcano_ark_proxy(make_call("images/generations", "{}", std::nullopt, std::nullopt, "SK"), ark.environment).error(),
             refusal);
   EXPECT_TRUE(ark.peer.requests().empty());
-  // Empty texts count as present: the pair is signed.
-  EXPECT_TRUE(commands::volcano_ark_proxy(make_call("images/generations", "{}", std::nullopt, "", ""), ark.environment).ok());
 }
 
 TEST(ArkProxy, ErrorStatusesCarryTheServiceText) {
@@ -137,19 +106,6 @@ TEST(ArkProxy, ErrorStatusesCarryTheServiceText) {
   EXPECT_EQ(commands::volcano_ark_proxy(make_call("teapot", "{}", kUuidKey), ark.environment).error(),
             "API错误 (599 <unknown status code>): odd");
   EXPECT_EQ(commands::volcano_ark_proxy(make_call("plain", "{}", kUuidKey), ark.environment).value(), "not json");
-}
-
-TEST(ArkProxy, LogsNeverCarryACredential) {
-  ArkFixture ark(ok_json);
-  const std::string secret = "S3cr3t-Value-Not-For-Logs";
-  ASSERT_TRUE(commands::volcano_ark_proxy(make_call("images/generations", "{\"p\":1}", std::nullopt, "AKID-visible?", secret),
-                                          ark.environment).ok());
-  ASSERT_TRUE(commands::volcano_ark_proxy(make_call("images/generations", "{\"p\":1}", kUuidKey), ark.environment).ok());
-  const auto signed_header = ark.peer.requests().at(0).values("authorization").at(0);
-  const auto signature = signed_header.substr(signed_header.find("Signature=") + 10);
-  for (const std::string& credential : {secret, kUuidKey, signature, std::string("AKID-visible?"), signed_header}) {
-    EXPECT_EQ(ark.log.find(credential), std::string::npos) << credential;
-  }
 }
 
 TEST(ArkProxy, SendFailuresAndTheAdapter) {

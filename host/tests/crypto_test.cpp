@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "crypto/ark_signature.hpp"
 #include "crypto/base64.hpp"
 #include "crypto/digest.hpp"
+#include "crypto/hex.hpp"
 
 namespace lumen {
 namespace {
@@ -15,36 +13,10 @@ TEST(Digest, KnownAnswers) {
   EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(sha256_hex(R"({"model":"m","prompt":"cat"})"),
             "84578e37703a6632ee435533f4d128e49704412e4db4fd0d38ccaee0ab4d0984");
-  EXPECT_EQ(hmac_sha256_base64("Jefe", "what do ya want for nothing?"), "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
-  EXPECT_EQ(hmac_sha256_base64("", "").size(), 44u);
-}
-
-std::chrono::system_clock::time_point march_first() {
-  using namespace std::chrono;
-  return sys_days{year{2025} / 3 / 1} + hours{8} + minutes{15} + seconds{2};
-}
-
-TEST(ArkSignature, XDateIsCompactUtc) { EXPECT_EQ(ark_x_date(march_first()), "20250301T081502Z"); }
-
-TEST(ArkSignature, KnownSignatures) {
-  struct Case {
-    std::string endpoint, body, signature;
-  };
-  const Case cases[] = {
-      {"images/generations", "", "99F9xVFSwWosB/Bsa3NizfbS8yVYMvZde5DduD6IgIo="},
-      {"/images/generations", "", "99F9xVFSwWosB/Bsa3NizfbS8yVYMvZde5DduD6IgIo="},
-      {"//images/generations", "", "99F9xVFSwWosB/Bsa3NizfbS8yVYMvZde5DduD6IgIo="},
-      {"images/generations", R"({"model":"m","prompt":"cat"})", "aUEdNAVEbpKdq6PHbGDWCUBpoGgttkX214KvK0j8/s8="},
-      {"contents/generations/tasks", R"({"a":1})", "fzfwMu6sPPNF/Sh+ftP3VWrk7idtPglgmN4bikijanQ="},
-  };
-  const std::string x_date = ark_x_date(march_first());
-  for (const auto& c : cases) {
-    const auto path = ark_signing_path(c.endpoint);
-    EXPECT_EQ(ark_signature("secret", ark_string_to_sign("POST", path, x_date, sha256_hex(c.body))), c.signature)
-        << c.endpoint << " " << c.body;
-  }
-  EXPECT_EQ(ark_signing_path("//images/generations?x=1"), "/api/v3/images/generations?x=1");
-  EXPECT_EQ(ark_authorization("AK", "SIG"), "HMAC-SHA256 Access=AK, SignedHeaders=content-type;host;x-date, Signature=SIG");
+  // RFC 4231 test case 2.
+  EXPECT_EQ(hex_encode(hmac_sha256("Jefe", "what do ya want for nothing?")),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  EXPECT_EQ(hmac_sha256("", "").size(), 32u);
 }
 
 TEST(Base64, EncodesWithPadding) {

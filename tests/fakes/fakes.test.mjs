@@ -1,7 +1,6 @@
 // The fakes answer, refuse and script the way the tests of the program rely on.
 import { test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { createHash, createHmac } from 'node:crypto';
 import { once } from 'node:events';
 import { join } from 'node:path';
 import { FAKE_CREDENTIALS, klingToken, startFakes } from './index.mjs';
@@ -21,122 +20,11 @@ const json = (body, headers = {}) => ({
 const ark = FAKE_CREDENTIALS.ark;
 const bearer = (key) => ({ authorization: `Bearer ${key}` });
 
-function xDate(date = new Date()) {
-  return date.toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
-}
-
-function hostSigned(method, path, body, secret = ark.secretKey, when = xDate()) {
-  const hash = createHash('sha256').update(body).digest('hex');
-  const signature = createHmac('sha256', secret).update(`${method}\n${path}\n${when}\n${hash}`).digest('base64');
-  return {
-    'content-type': 'application/json',
-    authorization: `HMAC-SHA256 Access=${ark.accessKey}, SignedHeaders=content-type;host;x-date, Signature=${signature}`,
-    'x-date': when,
-  };
-}
-
-test('ARK images: bearer key and both signature forms are accepted, others refused', async () => {
-  const body = JSON.stringify({ model: 'ep-1', prompt: 'cat', size: '1920x1920', n: 1 });
-  const url = `${fakes.bases.arkApi}/images/generations`;
-  const viaBearer = await fetch(url, { method: 'POST', headers: { ...bearer(ark.apiKey), 'content-type': 'application/json' }, body });
-  assert.equal(viaBearer.status, 200);
-  const answer = await viaBearer.json();
-  assert.match(answer.data[0].url, /\/media\/image\.png$/);
-  const image = await fetch(answer.data[0].url);
-  assert.equal(image.headers.get('content-type'), 'image/png');
-  assert.deepEqual([...new Uint8Array(await image.arrayBuffer()).slice(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
-
-  const signed = await fetch(url, { method: 'POST', headers: hostSigned('POST', '/api/v3/images/generations', body), body });
-  assert.equal(signed.status, 200);
-
-  const when = xDate();
-  const hash = createHash('sha256').update(body).digest('hex');
-  const key = Buffer.from(ark.secretKey, 'utf8'); // not base64 (it holds "-"), so its UTF-8 bytes
-  const browserSignature = createHmac('sha256', key).update(`POST\n${url}\n${when}\n${hash}`).digest('base64');
-  const browser = await fetch(url, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', 'x-date': when,
-      authorization: `HMAC-SHA256 Access=${ark.accessKey}, SignedHeaders=content-type;host;x-date, Signature=${browserSignature}` },
-    body,
-  });
-  assert.equal(browser.status, 200);
-
-  const wrongSecret = await fetch(url, { method: 'POST', headers: hostSigned('POST', '/api/v3/images/generations', body, 'nope'), body });
-  assert.equal(wrongSecret.status, 401);
-  assert.equal((await wrongSecret.json()).error.code, 'AuthenticationError');
-  const wrongKey = await fetch(url, { method: 'POST', headers: bearer('11111111-2222-3333-4444-555555555555'), body });
-  assert.equal(wrongKey.status, 401);
-  const tampered = await fetch(url, { method: 'POST', headers: hostSigned('POST', '/api/v3/images/generations', body), body: body + ' ' });
-  assert.equal(tampered.status, 401);
-
-  assert.deepEqual(fakes.requests({ service: 'ark' }).map((r) => r.auth ?? null), ['bearer', 'signed', 'signed', null, null, null]);
-});
-
-test('ARK video tasks walk their plan one read at a time; reads are GETs', async () => {
-  const submit = await fetch(`${fakes.bases.arkApi}/contents/generations/tasks`,
-    json({ model: 'doubao-seedance-1-5-pro-251215', content: [{ type: 'text', text: 'a wave' }] }, bearer(ark.apiKey)));
-  const { id } = await submit.json();
-  assert.match(id, /^cgt-/);
-  const read = async () => (await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${id}`, { headers: bearer(ark.apiKey) })).json();
-  assert.equal((await read()).status, 'queued');
-  assert.equal((await read()).status, 'running');
-  const done = await read();
-  assert.equal(done.status, 'succeeded');
-  assert.match(done.content.video_url, /clip\.mp4$/);
-  const post = await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${id}`, json({}, bearer(ark.apiKey)));
-  assert.equal(post.status, 405);
-
-  fakes.taskPlan('ark', ['running', { status: 'failed', error: 'content policy' }], 'video');
-  const second = await (await fetch(`${fakes.bases.arkApi}/contents/generations/tasks`,
-    json({ model: 'm', content: [{ type: 'text', text: 'x' }] }, bearer(ark.apiKey)))).json();
-  await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${second.id}`, { headers: bearer(ark.apiKey) });
-  const failed = await (await fetch(`${fakes.bases.arkApi}/contents/generations/tasks/${second.id}`, { headers: bearer(ark.apiKey) })).json();
-  assert.deepEqual([failed.status, failed.error.message], ['failed', 'content policy']);
-});
-
-test('ARK image and Seedream tasks when the image answer is pending', async () => {
-  fakes.behaviour('ark', { imageMode: 'task' });
-  const doubao = await (await fetch(`${fakes.bases.arkApi}/images/generations`, json({ model: 'ep', prompt: 'p' }, bearer(ark.apiKey)))).json();
-  assert.deepEqual(doubao.data, []);
-  const reads = [];
-  for (let i = 0; i < 3; i++) {
-    reads.push(await (await fetch(`${fakes.bases.arkApi}/images/generations/${doubao.id}`, { headers: bearer(ark.apiKey) })).json());
-  }
-  assert.deepEqual(reads.map((r) => r.status), ['pending', 'processing', 'completed']);
-  assert.equal(reads[1].output.progress, 30);
-  assert.match(reads[2].output.image_url, /image\.png$/);
-
-  const seedream = await (await fetch(`${fakes.bases.arkApi}/images/generations`,
-    json({ model: 'doubao-seedream-5-0-lite', Prompt: 'p', Num: 1 }, bearer(ark.apiKey)))).json();
-  const path = `${fakes.bases.arkApi}/image/generation/${seedream.id}`;
-  await fetch(path, { headers: bearer(ark.apiKey) });
-  await fetch(path, { headers: bearer(ark.apiKey) });
-  const finished = await (await fetch(path, { headers: bearer(ark.apiKey) })).json();
-  assert.equal(finished.status, 'completed');
-  assert.equal(finished.output.images.length, 1);
-  assert.equal(typeof finished.output.seed, 'number');
-});
-
-test('Seedream: a task plan may give several images; payloads of the wrong shape are refused', async () => {
-  fakes.behaviour('ark', { imageMode: 'task' });
-  fakes.taskPlan('ark', [{ status: 'completed', images: ['image.png', 'gone.png'] }], 'seedream');
-  const url = `${fakes.bases.arkApi}/images/generations`;
-  const task = await (await fetch(url, json({ model: 'm', Prompt: 'p', Seed: -1, Width: 2048, Height: 2048 }, bearer(ark.apiKey)))).json();
-  const done = await (await fetch(`${fakes.bases.arkApi}/image/generation/${task.id}`, { headers: bearer(ark.apiKey) })).json();
-  assert.equal(done.output.images.length, 2);
-  assert.equal((await fetch(done.output.images[0])).status, 200);
-  assert.equal((await fetch(done.output.images[1])).status, 404);
-  for (const bad of [{ Prompt: 1 }, { Prompt: 'p', Seed: 1.5 }, { Prompt: 'p', Width: 10 }, { Prompt: 'p', InputImages: [{}] }]) {
-    const refused = await fetch(url, json({ model: 'm', ...bad }, bearer(ark.apiKey)));
-    assert.equal(refused.status, 400, JSON.stringify(bad));
-  }
-});
-
 test('scripted failures: 429 then success, a delay, a dropped connection', async () => {
   fakes.script({ service: 'ark', method: 'POST', path: '/api/v3/images/generations', status: 429,
     body: { error: { code: 'RateLimitExceeded', message: 'slow down' } } });
   const url = `${fakes.bases.arkApi}/images/generations`;
-  const request = () => fetch(url, json({ model: 'm', prompt: 'p' }, bearer(ark.apiKey)));
+  const request = () => fetch(url, json({ model: 'doubao-seedream-4-5-251128', prompt: 'p' }, bearer(ark.apiKey)));
   assert.equal((await request()).status, 429);
   assert.equal((await request()).status, 200);
 
@@ -327,7 +215,7 @@ test('MiniMax speech: PCM comes as bare samples; a request of the wrong shape is
   }
 });
 
-test('ModelArts, Kling and Jimeng check their own credentials', async () => {
+test('ModelArts and Kling check their own credentials', async () => {
   const ma = bearer(FAKE_CREDENTIALS.modelarts.apiKey);
   const task = await (await fetch(`${fakes.bases.modelarts}/video/generations`, json({ model: 'Wan2.2-T2V-A14B', input: { prompt: 'p' } }, ma))).json();
   const reads = [];
@@ -352,25 +240,15 @@ test('ModelArts, Kling and Jimeng check their own credentials', async () => {
   assert.equal((await fetch(`${fakes.bases.kling}/images/generations`, json({ prompt: 'p' }, bearer(klingToken(accessKey, 'other'))))).status, 401);
   assert.equal((await fetch(`${fakes.bases.kling}/images/generations`, json({ prompt: 'p' }))).status, 401);
 
-  const { ak, sk } = FAKE_CREDENTIALS.jimeng;
-  const jimeng = await fetch(`${fakes.bases.jimeng}/api/jimeng/generation/video`, json({ prompt: 'p' }, { authorization: `${ak}:${sk}` }));
-  const { task_id: id } = await jimeng.json();
-  await fetch(`${fakes.bases.jimeng}/api/jimeng/task/${id}`, { headers: { authorization: `${ak}:${sk}` } });
-  await fetch(`${fakes.bases.jimeng}/api/jimeng/task/${id}`, { headers: { authorization: `${ak}:${sk}` } });
-  const done = await (await fetch(`${fakes.bases.jimeng}/api/jimeng/task/${id}`, { headers: { authorization: `${ak}:${sk}` } })).json();
-  assert.equal(done.status, 'succeeded');
-  assert.match(done.video_url, /clip\.mp4$/);
-  assert.equal((await fetch(`${fakes.bases.jimeng}/api/jimeng/generation/image`, json({ prompt: 'p' }, { authorization: `${ak}:x` }))).status, 401);
 });
 
 test('another process can script the fakes and read the recordings over HTTP', async () => {
   const control = (action, body) => fetch(`${fakes.origin}/__fakes/${action}`, json(body));
-  await control('script', { service: 'jimeng', path: '/api/jimeng/generation/image', status: 429, body: { message: 'too many' } });
-  const { ak, sk } = FAKE_CREDENTIALS.jimeng;
-  const limited = await fetch(`${fakes.bases.jimeng}/api/jimeng/generation/image`, json({ prompt: 'p' }, { authorization: `${ak}:${sk}` }));
+  await control('script', { service: 'ark', path: '/api/v3/images/generations', status: 429, body: { message: 'too many' } });
+  const limited = await fetch(`${fakes.bases.arkApi}/images/generations`, json({ prompt: 'p' }, bearer(ark.apiKey)));
   assert.equal(limited.status, 429);
   assert.equal((await limited.json()).message, 'too many');
-  const recorded = await (await fetch(`${fakes.origin}/__fakes/requests?service=jimeng`)).json();
+  const recorded = await (await fetch(`${fakes.origin}/__fakes/requests?service=ark`)).json();
   assert.equal(recorded.length, 1);
   assert.equal(recorded[0].json.prompt, 'p');
   await control('reset', {});

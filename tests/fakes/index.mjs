@@ -44,11 +44,12 @@ export function serviceBases(origin) {
     origin,
     ark: origin, // the host's ARK base: scheme and host only
     arkApi: `${origin}/api/v3`, // the interface's ARK base, also Seedream's
+    volcOpenapi: `${origin}/volcengine-openapi`, // the ARK management API (GetApiKey), for the host
     minimax: `${origin}/minimax`,
     minimaxSpeech: `${origin}/minimax-speech`,
     modelarts: `${origin}/modelarts/v1`,
     kling: `${origin}/kling/v1`,
-    jimeng: `${origin}/jimeng`,
+    jimeng: `${origin}/jimeng`, // Jimeng's visual API, for the host
     openai: `${origin}/openai`,
     anthropic: `${origin}/anthropic`,
     gemini: `${origin}/gemini`,

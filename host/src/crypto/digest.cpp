@@ -6,7 +6,6 @@
 
 #include <stdexcept>
 
-#include "crypto/base64.hpp"
 #include "crypto/hex.hpp"
 
 namespace lumen::crypto {
@@ -19,7 +18,7 @@ std::string sha256_hex(std::string_view bytes) {
   return hex_encode(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
-std::string hmac_sha256_base64(std::string_view key, std::string_view message) {
+std::string hmac_sha256(std::string_view key, std::string_view message) {
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   // An empty key is legal in HMAC; OpenSSL wants a non-null pointer for it.
@@ -29,7 +28,7 @@ std::string hmac_sha256_base64(std::string_view key, std::string_view message) {
            reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length) == nullptr) {
     throw std::runtime_error("HMAC-SHA256 failed");
   }
-  return base64_encode(std::string_view(reinterpret_cast<const char*>(mac), length));
+  return std::string(reinterpret_cast<const char*>(mac), length);
 }
 
 }  // namespace lumen::crypto

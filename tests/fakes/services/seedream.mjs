@@ -1,37 +1,74 @@
-// Seedream (Doubao Seedream models on ARK): submissions go to ARK's image generations
-// (see ark.mjs; a payload with capitalised fields); this is the status read of a
-// submission answered pending, at "/api/v3/image/generation/<id>".
-import { readTask } from '../core/tasks.mjs';
+// The Seedream image models ARK's image generations serve, and how that API checks a
+// request body. Reference: "图片生成 API" https://www.volcengine.com/docs/82379/1541523
+// and the ARK SDK's CreateImageGenerationRequest (github.com/volcengine/ark-runtime-go,
+// arkruntime/model/images), read 2026-12-18. Unknown fields are ignored, as the service
+// does: a setting sent under another name does not arrive.
 
-export function readSeedreamTask(ctx) {
-  const found = readTask(ctx.state, ctx.params[0], ['seedream']);
-  if (!found) {
-    return ctx.reply(404, { code: 'ResourceNotFound', message: 'The specified task is not found.' });
-  }
-  const { task, step } = found;
-  const answer = { id: task.id, status: step.status, progress: step.progress ?? (step.status === 'completed' ? 100 : 0) };
-  if (step.status === 'completed') {
-    // A step may name several media files; a name the fakes do not serve gives an address that answers 404.
-    const images = (step.images ?? ['image.png']).map((name) => ctx.media(name));
-    answer.output = { images, seed: step.seed ?? 42, generation_time: step.generationTime ?? 1.5 };
-  }
-  if (step.status === 'failed') answer.error = { code: 'GenerationFailed', message: step.error ?? 'Seedream generation failed' };
-  return ctx.reply(200, answer);
+const MAX_PIXELS = 4096 * 4096;
+
+// Model id -> the presets `size` takes and the total pixel range of a "WxH" size.
+export const SEEDREAM_MODELS = {
+  'doubao-seedream-5-0-260128': { presets: ['2K', '3K', '4K'], minPixels: 2560 * 1440, maxPixels: MAX_PIXELS },
+  'doubao-seedream-5-0-lite-260128': { presets: ['2K', '3K'], minPixels: 2560 * 1440, maxPixels: MAX_PIXELS },
+  'doubao-seedream-4-5-251128': { presets: ['2K', '4K'], minPixels: 2560 * 1440, maxPixels: MAX_PIXELS },
+  'doubao-seedream-4-0-250828': { presets: ['1K', '2K', '4K'], minPixels: 1280 * 720, maxPixels: MAX_PIXELS },
+};
+// The user's own endpoint (ep-...): the model behind it is not known here, so the widest range.
+const ENDPOINT_RULES = { presets: ['1K', '2K', '3K', '4K'], minPixels: 1280 * 720, maxPixels: MAX_PIXELS };
+
+export function seedreamRules(model) {
+  if (Object.hasOwn(SEEDREAM_MODELS, model)) return SEEDREAM_MODELS[model];
+  return model.startsWith('ep-') ? ENDPOINT_RULES : null;
 }
 
 const isWhole = (value) => Number.isInteger(value);
 
-// The capitalised Seedream payload, checked as the service would; answers the refusal text or null.
-export function seedreamPayloadProblem(body) {
-  if (typeof body.Prompt !== 'string') return 'The parameter `Prompt` must be a string.';
-  if (body.Num !== undefined && !(isWhole(body.Num) && body.Num >= 1)) return 'The parameter `Num` must be a positive integer.';
-  if (body.Seed !== undefined && !(isWhole(body.Seed) && body.Seed >= -1)) return 'The parameter `Seed` must be an integer from -1.';
-  if ((body.Width === undefined) !== (body.Height === undefined)) return 'The parameters `Width` and `Height` go together.';
-  if (body.Width !== undefined && !(isWhole(body.Width) && isWhole(body.Height))) return 'The parameters `Width` and `Height` must be integers.';
-  if (body.InputImages !== undefined) {
-    if (!Array.isArray(body.InputImages) || body.InputImages.some((item) => typeof item?.url !== 'string' || item.url === '')) {
-      return 'The parameter `InputImages` must be a list of {url}.';
-    }
+function sizeProblem(size, rules) {
+  if (rules.presets.includes(size)) return null;
+  const match = /^(\d+)x(\d+)$/.exec(size);
+  if (!match) return `The parameter \`size\` specified in the request is not valid: ${size}.`;
+  const [width, height] = [Number(match[1]), Number(match[2])];
+  const pixels = width * height;
+  const ratio = width / height;
+  if (pixels < rules.minPixels || pixels > rules.maxPixels || ratio < 1 / 16 || ratio > 16) {
+    return `The parameter \`size\` specified in the request is not valid: ${size} must have between ${rules.minPixels} and ${rules.maxPixels} pixels.`;
   }
   return null;
+}
+
+const isImageText = (value) => typeof value === 'string' && value !== '';
+
+// The refusal text for a body the service would refuse (400), or null; `code` names the error.
+export function imageBodyProblem(body, rules) {
+  if (typeof body.prompt !== 'string' || body.prompt === '') {
+    return { code: 'MissingParameter', message: 'The request failed because it is missing a required parameter: prompt.' };
+  }
+  const invalid = (name, detail = '') => ({
+    code: 'InvalidParameter',
+    message: `The parameter \`${name}\` specified in the request is not valid${detail}.`,
+  });
+  if (body.size !== undefined) {
+    const problem = typeof body.size === 'string' ? sizeProblem(body.size, rules) : 'not a string';
+    if (problem) return { code: 'InvalidParameter', message: problem === 'not a string' ? invalid('size').message : problem };
+  }
+  if (body.image !== undefined) {
+    const images = Array.isArray(body.image) ? body.image : [body.image];
+    if (images.length === 0 || images.length > 14 || !images.every(isImageText)) return invalid('image');
+  }
+  if (body.seed !== undefined && !(isWhole(body.seed) && body.seed >= -1 && body.seed <= 2147483647)) return invalid('seed');
+  if (body.watermark !== undefined && typeof body.watermark !== 'boolean') return invalid('watermark');
+  if (body.response_format !== undefined && !['url', 'b64_json'].includes(body.response_format)) return invalid('response_format');
+  if (body.sequential_image_generation !== undefined && !['auto', 'disabled'].includes(body.sequential_image_generation)) {
+    return invalid('sequential_image_generation');
+  }
+  const max = body.sequential_image_generation_options?.max_images;
+  if (max !== undefined && !(isWhole(max) && max >= 1 && max <= 15)) return invalid('sequential_image_generation_options.max_images');
+  return null;
+}
+
+// How many images an accepted body yields: one, or a group in sequential mode.
+export function imageCount(body) {
+  if (body.sequential_image_generation !== 'auto') return 1;
+  const references = body.image === undefined ? 0 : Array.isArray(body.image) ? body.image.length : 1;
+  return Math.max(1, Math.min(body.sequential_image_generation_options?.max_images ?? 3, 15 - references));
 }
