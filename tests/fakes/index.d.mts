@@ -31,7 +31,7 @@ export interface ScriptEntry {
   drop?: boolean;
 }
 
-export type TaskStep = string | { status: string; progress?: number; error?: string };
+export type TaskStep = string | { status: string; progress?: number; error?: string; code?: number | string };
 
 export interface Fakes {
   port: number;

@@ -90,7 +90,7 @@ describe('image generation node', () => {
   it('a toolbar node shows the first available model; run stores what it shows, then asks for the run', () => {
     withDoubaoKey();
     show([node('g', 'imageGen', { params: { modelProvider: 'doubao', aspectRatio: '1:1', prompt: '', negativePrompt: '' } })]);
-    expect((screen.getByTestId('model-menu') as HTMLSelectElement).value).toBe('doubao-seedream-5-0');
+    expect((screen.getByTestId('model-menu') as HTMLSelectElement).value).toBe('doubao-seedream-5-0-260128');
     expect(screen.getByTestId('node-model-name').textContent).toBe('豆包 Seedream 5.0');
     const seen: unknown[] = [];
     const listener = (event: Event) => seen.push({ detail: (event as CustomEvent).detail, params: { ...params() } });
@@ -98,7 +98,7 @@ describe('image generation node', () => {
     fireEvent.click(screen.getByTestId('run-button'));
     window.removeEventListener('execute-node', listener);
     expect(seen).toEqual([
-      { detail: { nodeId: 'g' }, params: expect.objectContaining({ modelProvider: 'doubao', modelId: 'doubao-seedream-5-0', quality: 'hd', resolution: '1:1' }) },
+      { detail: { nodeId: 'g' }, params: expect.objectContaining({ modelProvider: 'doubao', modelId: 'doubao-seedream-5-0-260128', quality: 'hd', resolution: '1:1' }) },
     ]);
   });
 
@@ -125,7 +125,7 @@ describe('image generation node', () => {
     expect(usePreviewHistoryStore.getState().previewHistory).toHaveLength(1);
     setTask({ status: 'completed', progress: 100, resultUrl: 'https://cdn.example/a.png' });
     const [preview] = usePreviewHistoryStore.getState().previewHistory;
-    expect(preview).toMatchObject({ prompt: '一只猫', model: 'doubao-seedream-5-0', status: 'completed', resultUrl: 'https://cdn.example/a.png' });
+    expect(preview).toMatchObject({ prompt: '一只猫', model: 'doubao-seedream-5-0-260128', status: 'completed', resultUrl: 'https://cdn.example/a.png' });
     expect(useCanvasStore.getState().nodes[0].data.imageUrl).toBe('https://cdn.example/a.png');
     expect(within(screen.getByTestId('result-box')).getByAltText('生成结果').getAttribute('src')).toBe('https://cdn.example/a.png');
     expect(button.textContent).toBe('开始生成');

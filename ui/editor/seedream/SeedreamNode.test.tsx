@@ -57,8 +57,11 @@ describe('Seedream node', () => {
     const [url, init] = fetch.mock.calls[0] as unknown as [string, RequestInit];
     expect(url).toMatch(/\/images\/generations$/);
     expect((init.headers as Record<string, string>).Authorization).toBe(`Bearer ${KEY}`);
-    expect(JSON.parse(String(init.body))).toMatchObject({ Prompt: '', NegativePrompt: DEFAULT_NEGATIVE_PROMPT, Seed: -1, Steps: 25, CfgScale: 7.5, Width: 2048, Height: 2048, Watermark: true });
-    expect(data().task).toMatchObject({ status: 'completed', progress: 100, resultUrl: 'https://img/1.png', resultUrls: ['https://img/1.png'], seed: 0, generationTime: 0 });
+    // ARK's image API takes no negative prompt, steps or CFG strength: they are not sent.
+    const sent = JSON.parse(String(init.body));
+    expect(sent).toEqual({ model: 'doubao-seedream-5-0-260128', prompt: '', size: '2048x2048', watermark: true, sequential_image_generation: 'disabled', response_format: 'url' });
+    expect(JSON.stringify(sent)).not.toContain(DEFAULT_NEGATIVE_PROMPT);
+    expect(data().task).toMatchObject({ status: 'completed', progress: 100, resultUrl: 'https://img/1.png', resultUrls: ['https://img/1.png'], seed: 0, generationTime: expect.any(Number) });
     expect(screen.getByAltText('生成结果').closest('a')!.getAttribute('download')).toMatch(/^seedream_\d+\.png$/);
   });
 
@@ -85,7 +88,7 @@ describe('Seedream node', () => {
     fireEvent.change(screen.getByTestId('seedream-steps'), { target: { value: '40' } });
     await act(async () => answer(new Response(JSON.stringify({ data: [{ url: 'https://img/1.png' }] }))));
     await waitFor(() => expect(data().task?.status).toBe('completed'));
-    expect(JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body))).toMatchObject({ Prompt: 'a red fox', NegativePrompt: 'blur', Steps: 25 });
+    expect(JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body))).toMatchObject({ prompt: 'a red fox' });
     expect(data().params.steps).toBe(40);
   });
 
@@ -113,8 +116,9 @@ describe('Seedream node', () => {
     show();
     act(() => fireEvent.click(screen.getByTestId('seedream-run')));
     await waitFor(() => expect(fetch).toHaveBeenCalled());
-    const sentSeed = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body)).Seed;
-    expect(sentSeed).toBe(expected === 'seed' ? data().params.seed : expected);
+    // A random seed is left to the service: no seed is sent.
+    const sentSeed = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body)).seed;
+    expect(sentSeed).toBe(expected === 'seed' ? data().params.seed : expected === -1 ? undefined : expected);
     if (expected !== -1) expect(data().params.seedMode).toBe('fixed');
   });
 
@@ -151,8 +155,8 @@ describe('Seedream node', () => {
     fireEvent.click(screen.getByTestId('seedream-run'));
     await waitFor(() => expect(fetch).toHaveBeenCalled());
     const body = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body));
-    expect(body.InputImages).toHaveLength(2);
-    expect(body.InputImages[0].url).toMatch(/^data:image\/png;base64,/);
+    expect(body.image).toHaveLength(2);
+    expect(body.image[0]).toMatch(/^data:image\/png;base64,/);
   });
 
   it.each([

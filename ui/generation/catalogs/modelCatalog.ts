@@ -61,26 +61,29 @@ export const speechVoices: readonly VoiceOption[] = [
   voice('female-annie', 'Annie', 'female', '英文', '成熟知性的女声'),
 ];
 
-/** The twenty built-in models, in registration order (the order of every list). */
+/**
+ * The built-in models, in registration order (the order of every list). The ARK, Seedream
+ * and Jimeng ids are those the services list today (see volcengineModels.ts for the source).
+ */
 export function builtInModels(): ModelInfo[] {
   const models: ModelInfo[] = [
     {
-      id: 'doubao-seedream-5-0', name: '豆包 Seedream 5.0', provider: 'doubao', type: 'image',
+      id: 'doubao-seedream-5-0-260128', name: '豆包 Seedream 5.0', provider: 'doubao', type: 'image',
       description: '字节跳动最新的图片生成模型', capabilities: [t2i, i2i, 'reference'],
-      maxResolution: '2048x2048', costPerImage: 0.01, estimatedSpeed: 'medium', qualityRating: 4.5,
+      maxResolution: '4096x4096', costPerImage: 0.01, estimatedSpeed: 'medium', qualityRating: 4.5,
       isActive: true, isPopular: true, tags: ['高质量', '图片生成', '最新'], supportedModes: { ...allModes },
     },
     {
       id: 'doubao-seedance-1-5-pro-251215', name: '豆包 Seedance 1.5 Pro', provider: 'doubao', type: 'video',
       description: '豆包专业视频生成模型（推荐）', capabilities: [t2v, i2v],
-      maxResolution: '1920x1080', maxDuration: 10, costPerMinute: 0.5, estimatedSpeed: 'medium', qualityRating: 4.8,
+      maxResolution: '1920x1080', maxDuration: 12, costPerMinute: 0.5, estimatedSpeed: 'medium', qualityRating: 4.8,
       isActive: true, isPopular: true, tags: ['视频生成', '高质量', '专业', '推荐'],
     },
     {
-      id: 'seedream-pro', name: '即梦 Pro', provider: 'seedream', type: 'both',
-      description: '即梦专业版图片和视频生成', capabilities: [t2i, i2i, t2v],
-      maxResolution: '1792x1024', maxDuration: 15, costPerImage: 0.008, costPerMinute: 0.4, estimatedSpeed: 'fast',
-      qualityRating: 4.2, isActive: true, isPopular: true, tags: ['快速', '性价比高'],
+      id: 'doubao-seedream-4-5-251128', name: 'Seedream 4.5', provider: 'seedream', type: 'image',
+      description: 'Seedream 图片生成（火山方舟）', capabilities: [t2i, i2i, 'reference'],
+      maxResolution: '4096x4096', costPerImage: 0.008, estimatedSpeed: 'fast',
+      qualityRating: 4.2, isActive: true, isPopular: true, tags: ['快速', '性价比高'], supportedModes: { ...allModes },
     },
     {
       id: 'kling-v1', name: '可灵 Kling v1', provider: 'kling', type: 'both',
@@ -89,10 +92,16 @@ export function builtInModels(): ModelInfo[] {
       qualityRating: 4.7, isActive: true, isPopular: true, tags: ['视频优质', '高分辨率'],
     },
     {
-      id: 'jimeng-v2', name: '即梦 v2', provider: 'jimeng', type: 'both',
-      description: '即梦v2模型，专注于视频生成', capabilities: [t2v, i2v, t2i],
-      maxResolution: '1280x720', maxDuration: 10, costPerImage: 0.006, costPerMinute: 0.3, estimatedSpeed: 'fast',
-      qualityRating: 4, isActive: true, isPopular: false, tags: ['经济实惠', '入门级'],
+      id: 'jimeng_t2i_v40', name: '即梦 4.0', provider: 'jimeng', type: 'image',
+      description: '即梦图片生成 4.0（火山引擎视觉智能）', capabilities: [t2i, i2i, 'reference'],
+      maxResolution: '4096x4096', costPerImage: 0.006, estimatedSpeed: 'fast',
+      qualityRating: 4, isActive: true, isPopular: false, tags: ['经济实惠', '中文'], supportedModes: { ...allModes },
+    },
+    {
+      id: 'jimeng_ti2v_v30_pro', name: '即梦视频 3.0 Pro', provider: 'jimeng', type: 'video',
+      description: '即梦视频生成 3.0 Pro（火山引擎视觉智能）', capabilities: [t2v, i2v],
+      maxResolution: '1920x1088', maxDuration: 10, costPerMinute: 0.3, estimatedSpeed: 'medium',
+      qualityRating: 4, isActive: true, isPopular: false, tags: ['视频', '1080P'],
     },
     {
       id: 'stable-diffusion-xl', name: 'Stable Diffusion XL', provider: 'stableDiffusion', type: 'image',

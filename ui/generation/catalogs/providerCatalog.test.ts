@@ -23,7 +23,7 @@ describe('key catalog', () => {
     expect(rows).toEqual([
       'doubao bearer yyyyyy 豆包AI',
       'kling ak-sk yynnyy 可灵AI',
-      'jimeng bearer yyyyyy 豆包视频',
+      'jimeng ak-sk yyyyyy 即梦AI',
       'midjourney api-key ynyynn Midjourney',
       'stableDiffusion api-key ynyynn Stable Diffusion',
       'seedream bearer ynyynn 即梦AI',
@@ -42,27 +42,30 @@ describe('key catalog', () => {
     }
   });
 
-  it('points the ARK providers at the ARK base and the local service at port 7860', () => {
-    for (const id of ['doubao', 'jimeng', 'seedream']) expect(ProviderCatalog[id].baseUrl).toMatch(/^https:\/\/.+\/api\/v3$/);
+  it('points the ARK providers at the ARK base, Jimeng at the visual API and the local service at port 7860', () => {
+    for (const id of ['doubao', 'seedream']) expect(ProviderCatalog[id].baseUrl).toBe('https://ark.cn-beijing.volces.com/api/v3');
+    expect(ProviderCatalog.jimeng.baseUrl).toBe('https://visual.volcengineapi.com');
     expect(new URL(ProviderCatalog.stableDiffusion.baseUrl)).toMatchObject({ protocol: 'http:', port: '7860' });
   });
 
   it('leaves the endpoint rows out while no endpoint is set', () => {
+    // The model ids ARK and Jimeng list today (volcengineModels.ts names the source and date).
     expect(ProviderCatalog.doubao.models.map((m) => m.id)).toEqual([
-      'doubao-seedream-5-0-pro',
-      'Doubao-Seedance-1.5-pro-251215',
-      'doubao-pro',
-      'doubao-lite',
+      'doubao-seedream-5-0-260128',
+      'doubao-seedream-4-5-251128',
+      'doubao-seedream-4-0-250828',
+      'doubao-seedance-1-5-pro-251215',
+      'doubao-seedance-1-0-pro-250528',
+      'doubao-seedance-1-0-pro-fast-251015',
     ]);
-    expect(ProviderCatalog.jimeng.models.map((m) => m.id)).toEqual(['Doubao-Seedance-1.5-pro-251215']);
+    expect(ProviderCatalog.jimeng.models.map((m) => m.id)).toEqual(['jimeng_t2i_v40', 'jimeng_ti2v_v30_pro']);
   });
 
-  it('puts the endpoint first in doubao and second in jimeng once set', () => {
+  it('puts the endpoint first in doubao once set', () => {
     useArkEndpointStore.getState().setArkImageEndpointId(endpoint);
     const doubao = ProviderCatalog.doubao.models;
-    const jimeng = ProviderCatalog.jimeng.models;
-    expect(doubao).toHaveLength(5);
-    expect(jimeng).toHaveLength(2);
+    expect(doubao).toHaveLength(7);
+    expect(ProviderCatalog.jimeng.models).toHaveLength(2);
     expect(doubao[0]).toEqual({
       id: endpoint,
       name: 'Seedream 5.0 轻量',
@@ -70,7 +73,6 @@ describe('key catalog', () => {
       version: '5.0',
       defaultParams: { quality: 'standard', aspectRatio: '1:1' },
     });
-    expect(jimeng[1]).toMatchObject({ id: endpoint, maxResolution: '1920x1920', defaultParams: { quality: 'standard' } });
   });
 
   it('hands out copies, so a caller cannot change the catalog', () => {
@@ -84,7 +86,7 @@ describe('key catalog', () => {
       kling: ['kling-v1', 'kling-v1-5'],
       midjourney: ['midjourney-v6', 'midjourney-v5'],
       stableDiffusion: ['sd-xl', 'sd-15'],
-      seedream: ['seedream-v3'],
+      seedream: ['doubao-seedream-5-0-260128', 'doubao-seedream-4-5-251128', 'doubao-seedream-4-0-250828'],
       openaiSora: ['sora-turbo'],
       lumaAI: ['dream-machine'],
       haiperAI: ['haiper-v2'],
@@ -154,12 +156,13 @@ describe('settings catalog', () => {
     expect([info.authType, yn(info.supportsImageGeneration) + yn(info.supportsVideoGeneration), ...fields].join(' ')).toBe(form);
   });
 
-  it('uses a UUID-shaped hint for the four ARK providers and plain hints elsewhere', () => {
-    for (const id of ['doubao', 'seedream', 'jimeng', 'doubao-video']) {
+  it('uses a UUID-shaped hint for the three ARK providers, the pair\'s shape for Jimeng, and plain hints elsewhere', () => {
+    for (const id of ['doubao', 'seedream', 'doubao-video']) {
       const placeholder = getProviderInfo(id)!.authFields[0].placeholder;
       expect(placeholder.endsWith('(UUID格式)')).toBe(true);
       expect(placeholder).not.toMatch(/[0-9a-f]{8}-[0-9a-f]{4}/);
     }
+    expect(getProviderInfo('jimeng')!.authFields[0]).toMatchObject({ key: 'apiKey', label: 'AK:SK', placeholder: '火山引擎 AccessKeyID:SecretAccessKey' });
     expect(getProviderInfo('midjourney')!.authFields[0].placeholder).toBe('请输入API Key');
     expect(getProviderInfo('googleGemini')!.authFields[0].placeholder).toBe('请输入 Gemini API Key');
     expect(getProviderInfo('huawei')!.authFields[0].placeholder).toBe('请输入华为云 MAAS API Key');

@@ -1,5 +1,6 @@
 import { getArkImageEndpointId } from './arkEndpoint';
-import { ARK_API_BASE, STABLE_DIFFUSION_LOCAL_BASE } from './serviceBases';
+import { ARK_API_BASE, JIMENG_API_BASE, STABLE_DIFFUSION_LOCAL_BASE } from './serviceBases';
+import { JIMENG_MODELS, SEEDANCE_MODELS, SEEDREAM_MODELS } from './volcengineModels';
 
 export type ProviderAuthType = 'bearer' | 'ak-sk' | 'api-key';
 
@@ -75,14 +76,41 @@ function entry(base: Omit<ProviderCatalogEntry, 'models'>, rows: ModelRow[]): Pr
   return Object.freeze(result);
 }
 
-const seedreamLite: EndpointRow['model'] = {
+/** The user's own ARK image endpoint, listed first while one is set. */
+const seedreamEndpoint: EndpointRow['model'] = {
   name: 'Seedream 5.0 轻量',
   description: '快速图片生成 (推荐)',
   version: '5.0',
   defaultParams: { quality: 'standard', aspectRatio: '1:1' },
 };
 
-const seedanceDefaults = { duration: 5, fps: 24, watermark: false };
+const seedanceDefaults = { duration: 5, watermark: false };
+
+/** Catalog rows of the ARK and Jimeng models the services list today (volcengineModels.ts names the source). */
+const seedreamRows: ModelRow[] = SEEDREAM_MODELS.map((model) => ({
+  id: model.id,
+  name: model.name,
+  description: '图片生成',
+  maxResolution: '4096x4096',
+  supportedAspectRatios: ratiosWide,
+  defaultParams: { aspectRatio: '1:1' },
+}));
+const seedanceRows: ModelRow[] = SEEDANCE_MODELS.map((model) => ({
+  id: model.id,
+  name: model.name,
+  description: '视频生成',
+  maxResolution: '1080p',
+  maxDuration: model.maxDuration,
+  supportedAspectRatios: ratiosVideo,
+  defaultParams: { ...seedanceDefaults },
+}));
+const jimengRows: ModelRow[] = JIMENG_MODELS.map((model) => ({
+  id: model.id,
+  name: model.name,
+  description: model.kind === 'image' ? '图片生成' : '视频生成',
+  ...(model.kind === 'video' ? { maxResolution: '1080p', maxDuration: 10, supportedAspectRatios: ratiosVideo } : {}),
+  defaultParams: {},
+}));
 
 /** The twelve image and video providers whose keys the key view edits, in display order. */
 export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = Object.freeze({
@@ -95,13 +123,7 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       officialDocsUrl: ARK_DOCS,
       features: features('yyyyyy'),
     },
-    [
-      { endpoint: true, model: seedreamLite },
-      { id: 'doubao-seedream-5-0-pro', name: 'Seedream 5.0 专业', description: '高质量图片生成', version: '5.0', defaultParams: { quality: 'hd', aspectRatio: '1:1' } },
-      { id: 'Doubao-Seedance-1.5-pro-251215', name: 'Seedance 1.5 Pro', description: '标准视频生成 (推荐)', version: '1.5', defaultParams: { ...seedanceDefaults } },
-      { id: 'doubao-pro', name: 'Doubao Pro', description: 'doubao-pro-32k', version: 'v1', defaultParams: { temperature: 0.7, maxTokens: 8000 } },
-      { id: 'doubao-lite', name: 'Doubao Lite', description: 'doubao-lite-32k', version: 'v1', defaultParams: { temperature: 0.7, maxTokens: 4000 } },
-    ],
+    [{ endpoint: true, model: seedreamEndpoint }, ...seedreamRows, ...seedanceRows],
   ),
   kling: entry(
     {
@@ -119,17 +141,14 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
   ),
   jimeng: entry(
     {
-      name: '豆包视频',
-      description: '豆包视频生成 (ARK API)',
-      baseUrl: ARK_API_BASE,
-      authType: 'bearer',
-      officialDocsUrl: ARK_DOCS,
+      name: '即梦AI',
+      description: '即梦图片与视频生成 (火山引擎视觉智能 API)',
+      baseUrl: JIMENG_API_BASE,
+      authType: 'ak-sk',
+      officialDocsUrl: 'https://www.volcengine.com/docs/85621',
       features: features('yyyyyy'),
     },
-    [
-      { id: 'Doubao-Seedance-1.5-pro-251215', name: 'Seedance 1.5 Pro', description: '高质量视频生成', maxResolution: '1080p', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { ...seedanceDefaults } },
-      { endpoint: true, model: { name: 'Seedream 5.0 轻量', description: '快速图片生成', maxResolution: '1920x1920', supportedAspectRatios: ratiosWide, defaultParams: { quality: 'standard' } } },
-    ],
+    jimengRows,
   ),
   midjourney: entry(
     {
@@ -168,7 +187,7 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       officialDocsUrl: ARK_DOCS,
       features: features('ynyynn'),
     },
-    [{ id: 'seedream-v3', name: 'Seedream V3', description: '最新版本的Seedream模型', maxResolution: '1024x1024', defaultParams: { quality: 'high' } }],
+    seedreamRows,
   ),
   openaiSora: entry(
     {

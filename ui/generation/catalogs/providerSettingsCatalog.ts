@@ -25,6 +25,8 @@ export interface ProviderInfo {
 /** An example of the key's shape only; it is no key. */
 export const ARK_KEY_PLACEHOLDER = '例如 xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx (UUID格式)';
 export const API_KEY_PLACEHOLDER = '请输入API Key';
+/** The shape of the Jimeng pair, written as one text. */
+export const JIMENG_PAIR_PLACEHOLDER = '火山引擎 AccessKeyID:SecretAccessKey';
 export const HUAWEI_MAAS_PLACEHOLDER = '请输入华为云 MAAS API Key';
 
 export const ANTHROPIC_BASE = 'https://api.anthropic.com';
@@ -79,7 +81,8 @@ export const ProviderSettingsCatalog: readonly ProviderInfo[] = deepFreeze([
     supportsImageGeneration: true,
     supportsVideoGeneration: true,
   },
-  bearer('jimeng', '即梦AI', '即梦AI视频生成 (ARK API)', '#9C27B0', [arkKey()], true, true),
+  // One field read as "AK:SK": the host signs Jimeng's requests with the pair, which is sent nowhere.
+  bearer('jimeng', '即梦AI', '即梦AI图片与视频生成 (火山引擎视觉智能 API)', '#9C27B0', [apiKey('AK:SK', JIMENG_PAIR_PLACEHOLDER)], true, true),
   bearer('doubao-video', '豆包视频生成', '豆包视频生成 (使用豆包AI配置)', '#007AFF', [arkKey()], false, true),
   bearer(
     'stableDiffusion',

@@ -2,8 +2,8 @@ import { platformRecord } from '../../base/platform';
 
 /** Public API bases of the services the built-in clients talk to. */
 export const ARK_API_BASE = 'https://ark.cn-beijing.volces.com/api/v3';
-/** The ARK host, as the Host header of a signed request names it. */
-export const ARK_API_HOST = new URL(ARK_API_BASE).host;
+/** Jimeng's visual API: the host signs every request to it with the user's pair. */
+export const JIMENG_API_BASE = 'https://visual.volcengineapi.com';
 export const MODELARTS_MAAS_BASE = 'https://api.modelarts-maas.com/v1';
 /** A Stable Diffusion web UI on the user's own machine. */
 export const STABLE_DIFFUSION_LOCAL_BASE = 'http://127.0.0.1:7860';

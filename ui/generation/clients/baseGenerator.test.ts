@@ -4,22 +4,17 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 
 import { invoke, isHostAvailable } from '../../base/bridge';
 import { BaseGenerator, convertAspectRatioToSize, createFailedResult } from './baseGenerator';
-import { DoubaoGenerator } from './ark/doubaoGenerator';
 import { UUID_KEY, answer, hangingFetch } from './testSupport';
 
 const invokeMock = vi.mocked(invoke);
 const hostMock = vi.mocked(isHostAvailable);
 
-/** A client of some other service: it must never use the ARK roads. */
+/** A client of a bearer-key service. */
 class OtherServiceClient extends BaseGenerator {
   constructor(config: ConstructorParameters<typeof BaseGenerator>[0]) {
     super(typeof config === 'object' ? { ...config, baseUrl: 'https://other.example/v1' } : config);
     if (typeof config !== 'object') this.baseUrl = 'https://other.example/v1';
   }
-}
-
-function arkClient(credential: string | { accessKey: string; secretKey: string }, extra: Partial<BaseGenerator> = {}) {
-  return Object.assign(new DoubaoGenerator(credential, 'ep-20250101000000-abcde'), extra);
 }
 
 let fetchMock: ReturnType<typeof vi.fn>;
@@ -42,64 +37,19 @@ function commandsCalled(): string[] {
 }
 
 describe('request roads', () => {
-  const pair = { accessKey: 'AKLTexample', secretKey: 'c2VjcmV0' };
-
   it.each([
-    { name: 'upper-case UUID key in the host', client: () => arkClient(UUID_KEY.toUpperCase()), host: true, commands: ['volcano_ark_proxy'], fetches: 0 },
-    { name: 'UUID key with a leading blank in the host', client: () => arkClient(` ${UUID_KEY}`), host: true, commands: ['api_proxy'], fetches: 0 },
-    { name: 'access-key pair in the host', client: () => arkClient(pair), host: true, commands: ['volcano_ark_proxy'], fetches: 0 },
-    { name: 'other bearer key in the host', client: () => arkClient('sk-other-key'), host: true, commands: ['api_proxy'], fetches: 0 },
-    { name: 'UUID key of another service in the host', client: () => new OtherServiceClient(UUID_KEY), host: true, commands: ['api_proxy'], fetches: 0 },
-    { name: 'key pair of another service in the host', client: () => new OtherServiceClient(pair), host: true, commands: ['api_proxy'], fetches: 0 },
-    { name: 'UUID key without the host', client: () => arkClient(UUID_KEY), host: false, commands: [], fetches: 1 },
-    { name: 'access-key pair without the host', client: () => arkClient(pair), host: false, commands: [], fetches: 1 },
-    { name: 'other key without the host', client: () => arkClient('sk-other-key'), host: false, commands: [], fetches: 1 },
-  ])('$name', async ({ client, host, commands, fetches }) => {
+    { name: 'a bearer key in the host', host: true, commands: ['api_proxy'], fetches: 0 },
+    { name: 'a bearer key without the host', host: false, commands: [], fetches: 1 },
+  ])('$name', async ({ host, commands, fetches }) => {
     hostMock.mockReturnValue(host);
-    invokeMock.mockImplementation(async (command) =>
-      command === 'api_proxy' ? { status: 200, headers: {}, body: '{"ok":true}' } : '{"ok":true}',
-    );
-    await expect(client().postRequest('/images/generations', { prompt: 'p' })).resolves.toEqual({ ok: true });
+    invokeMock.mockResolvedValue({ status: 200, headers: {}, body: '{"ok":true}' });
+    await expect(new OtherServiceClient(UUID_KEY).postRequest('/images/generations', { prompt: 'p' })).resolves.toEqual({ ok: true });
     expect(commandsCalled()).toEqual(commands);
     expect(fetchMock).toHaveBeenCalledTimes(fetches);
   });
 
-  it('sends a UUID key as the bearer key to the ARK proxy, never on the generic proxy', async () => {
-    hostMock.mockReturnValue(true);
-    invokeMock.mockResolvedValue('{"id":"t1"}');
-    await arkClient(UUID_KEY.toUpperCase()).postRequest('/images/generations', { prompt: 'p' });
-    expect(invokeMock).toHaveBeenCalledWith('volcano_ark_proxy', {
-      endpoint: '/images/generations',
-      body: '{"prompt":"p"}',
-      apiKey: UUID_KEY.toUpperCase(),
-      accessKey: null,
-      secretKey: null,
-      method: 'POST',
-    });
-  });
-
-  it('a UUID key with a pair uses the first road only and reports its refusal', async () => {
-    hostMock.mockReturnValue(true);
-    invokeMock.mockRejectedValue('API错误 (401 Unauthorized): {"error":"bad key"}');
-    const client = Object.assign(arkClient(UUID_KEY), pair);
-    await expect(client.postRequest('/images/generations', {})).rejects.toThrow('API错误 (401 Unauthorized)');
-    expect(commandsCalled()).toEqual(['volcano_ark_proxy']);
-    expect(invokeMock.mock.calls[0][1]).toMatchObject({ apiKey: UUID_KEY, accessKey: pair.accessKey });
-    expect(fetchMock).not.toHaveBeenCalled();
-  });
-
-  it('a signed request the service refused fails there: no other road is tried', async () => {
-    hostMock.mockReturnValue(true);
-    invokeMock.mockRejectedValue('API错误 (401 Unauthorized): {"error":"bad signature"}');
-    await expect(arkClient(pair).postRequest('/contents/generations/tasks', {})).rejects.toThrow('API错误 (401 Unauthorized)');
-    expect(commandsCalled()).toEqual(['volcano_ark_proxy']);
-    expect(invokeMock.mock.calls[0][1]).toMatchObject({ apiKey: null, accessKey: pair.accessKey, secretKey: pair.secretKey });
-    expect(fetchMock).not.toHaveBeenCalled();
-  });
-
   it.each([
     { name: 'a bearer key', client: () => new OtherServiceClient('sk-secret'), auth: { Authorization: 'Bearer sk-secret' } },
-    { name: 'an ARK client\'s key that is no ARK key', client: () => arkClient('sk-secret'), auth: { Authorization: 'Bearer sk-secret' } },
     { name: 'a pair of another service (it has no scheme for one)', client: () => new OtherServiceClient({ accessKey: 'AK', secretKey: 'SK' }), auth: {} },
   ])('the host road carries the client\'s own credential: $name', async ({ client, auth }) => {
     hostMock.mockReturnValue(true);
@@ -115,36 +65,16 @@ describe('request roads', () => {
     expect(fetchMock).not.toHaveBeenCalled();
   });
 
-  it('a status read in the host goes to the ARK proxy as a GET without a body', async () => {
-    hostMock.mockReturnValue(true);
-    invokeMock.mockResolvedValue('{"status":"running"}');
-    await arkClient(UUID_KEY).getRequest('/contents/generations/tasks/t1');
-    expect(invokeMock).toHaveBeenCalledWith('volcano_ark_proxy', expect.objectContaining({ method: 'GET', body: '', endpoint: '/contents/generations/tasks/t1' }));
-  });
-
-  it('signs a request in the page when there is no host', async () => {
-    await arkClient(pair).postRequest('/images/generations', { prompt: 'p' });
-    const [url, init] = fetchMock.mock.calls[0];
-    expect(url).toBe('https://ark.cn-beijing.volces.com/api/v3/images/generations');
-    expect(init.headers.Authorization).toMatch(/^HMAC-SHA256 Access=AKLTexample, SignedHeaders=content-type;host;x-date, Signature=[A-Za-z0-9+/]{43}=$/);
-    expect(init.headers['X-Date']).toMatch(/^\d{8}T\d{6}Z$/);
-    expect(init.headers.Host).toBe('ark.cn-beijing.volces.com');
-  });
-
   it.each([
     { name: 'a record', body: { prompt: 'p', n: 1 }, sent: '{"prompt":"p","n":1}' },
     { name: 'a JSON text', body: '{"prompt":"p"}', sent: '{"prompt":"p"}' },
-  ])('a body given as $name travels as JSON text on every road', async ({ body, sent }) => {
+  ])('a body given as $name travels as JSON text on both roads', async ({ body, sent }) => {
     hostMock.mockReturnValue(true);
-    invokeMock.mockImplementation(async (command) =>
-      command === 'api_proxy' ? { status: 200, headers: {}, body: '{}' } : '{}',
-    );
-    await arkClient(UUID_KEY).postRequest('/a', body);
-    await arkClient('sk-other').postRequest('/b', body);
+    invokeMock.mockResolvedValue({ status: 200, headers: {}, body: '{}' });
+    await new OtherServiceClient('sk-other').postRequest('/b', body);
     hostMock.mockReturnValue(false);
-    await arkClient('sk-other').postRequest('/c', body);
-    expect(invokeMock.mock.calls[0][1]).toMatchObject({ body: sent });
-    expect(invokeMock.mock.calls[1][1]).toMatchObject({ request: { body: sent } });
+    await new OtherServiceClient('sk-other').postRequest('/c', body);
+    expect(invokeMock.mock.calls[0][1]).toMatchObject({ request: { body: sent } });
     expect(fetchMock.mock.calls[0][1].body).toBe(sent);
   });
 
@@ -240,20 +170,6 @@ describe('sending again', () => {
     expect(commandsCalled()).toEqual(Array(sends).fill('api_proxy'));
     expect(fetchMock).not.toHaveBeenCalled();
   });
-
-  it.each([
-    { name: 'a POST the host could not connect', method: 'POST', refusal: '火山引擎API请求失败: Failed to connect to ark port 443: Connection refused', sends: 4 },
-    { name: 'a POST answered 503', method: 'POST', refusal: 'API错误 (503 Service Unavailable): busy', sends: 4 },
-    { name: 'a POST answered 500', method: 'POST', refusal: 'API错误 (500 Internal Server Error): boom', sends: 1 },
-    { name: 'a status read answered 500', method: 'GET', refusal: 'API错误 (500 Internal Server Error): boom', sends: 4 },
-  ] as const)('on the ARK proxy, $name is sent $sends time(s) by the same rule', async ({ method, refusal, sends }) => {
-    hostMock.mockReturnValue(true);
-    invokeMock.mockRejectedValue(refusal);
-    const outcome = arkClient(UUID_KEY).request('/images/generations', { method, body: method === 'POST' ? {} : undefined }).catch(() => 'failed');
-    await vi.runAllTimersAsync();
-    expect(await outcome).toBe('failed');
-    expect(commandsCalled()).toEqual(Array(sends).fill('volcano_ark_proxy'));
-  });
 });
 
 describe('helpers', () => {
@@ -294,9 +210,8 @@ describe('helpers', () => {
     }
     hostMock.mockReturnValue(true);
     invokeMock.mockRejectedValue('API错误 (500 Internal Server Error): oops');
-    await arkClient(UUID_KEY).generateImage({ prompt: 'p' });
-    await arkClient({ accessKey: 'AKLTpairid', secretKey: 'pairsecret' }).generateImage({ prompt: 'p' });
+    await new OtherServiceClient(UUID_KEY).postRequest('/x', {}).catch(() => undefined);
     expect(lines.length).toBeGreaterThan(0);
-    expect(lines.join('\n')).not.toMatch(new RegExp(`${UUID_KEY}|AKLTpairid|pairsecret`));
+    expect(lines.join('\n')).not.toContain(UUID_KEY);
   });
 });

@@ -1,11 +1,9 @@
-import { invoke, isHostAvailable as shellHostAvailable } from '../../base/bridge';
+import { isHostAvailable as shellHostAvailable } from '../../base/bridge';
 import { Logger } from '../../base/logger';
 import type { GenerationResult } from './generationTypes';
 import { errorMessage } from './generationTypes';
-import { arkSignedHeaders, bearerHeaders, isUuidKey } from './requestSigning';
-import { RequestFailure, hostRefusalFailure } from './requestFailure';
-import { NO_RETRIES, type RetryPolicy, doublingWaitMs, jsonAnswer, sendWithRetries, withRetries } from './serviceCall';
-import { DEFAULT_TIMEOUT_MS, withinTimeLimit } from './serviceRequest';
+import { type RetryPolicy, doublingWaitMs, jsonAnswer, sendWithRetries } from './serviceCall';
+import { DEFAULT_TIMEOUT_MS } from './serviceRequest';
 
 export { DEFAULT_TIMEOUT_MS } from './serviceRequest';
 
@@ -47,14 +45,6 @@ export function mergeHeaders(...sets: Array<Record<string, string> | undefined>)
   return merged;
 }
 
-function parseJson(text: string, status?: number): unknown {
-  try {
-    return JSON.parse(text);
-  } catch {
-    throw new RequestFailure(`响应不是有效的JSON: ${text.slice(0, 200)}`, { delivered: true, status });
-  }
-}
-
 /**
  * The shared base of the image and video service clients. Holds the client's
  * credentials and service base and sends its requests: in the program always
@@ -69,11 +59,6 @@ export class BaseGenerator {
   accessKey?: string;
   secretKey?: string;
   providerName = 'unknown';
-  /**
-   * Only the ARK clients may use the ARK roads: any other client's key must
-   * never be sent to the ARK service.
-   */
-  protected readonly usesArkRoads: boolean = false;
 
   constructor(apiKeyOrConfig?: string | BaseGeneratorConfig, baseUrl?: string, providerName?: string) {
     if (apiKeyOrConfig && typeof apiKeyOrConfig === 'object') {
@@ -109,10 +94,6 @@ export class BaseGenerator {
     return shellHostAvailable();
   }
 
-  private hasKeyPair(): boolean {
-    return !!this.accessKey && !!this.secretKey;
-  }
-
   /**
    * The credential headers of this client's requests. A bearer key by default;
    * a client whose service takes another scheme gives its own. Throws when the
@@ -128,10 +109,10 @@ export class BaseGenerator {
   }
 
   /**
-   * Sends one request and answers the service's JSON; throws on failure. ARK
-   * keys take the ARK roads (only an ARK client has them); every other request
-   * carries the client's credential headers to its own service. A request is
-   * sent again only as far as the retry rule allows, on the same road.
+   * Sends one request and answers the service's JSON; throws on failure. It
+   * carries the client's credential headers to its own service; a client whose
+   * service takes a signed request replaces this. A request is sent again only
+   * as far as the retry rule allows.
    */
   async request<T = unknown>(
     path: string,
@@ -144,31 +125,6 @@ export class BaseGenerator {
     const body = bodyText(options.body);
     const inHost = this.isHostAvailable();
     const retryPolicy: RetryPolicy = { retries, waitMs: doublingWaitMs, logPrefix: '[BaseGenerator]' };
-
-    if (this.usesArkRoads && (isUuidKey(this.apiKey) || this.hasKeyPair())) {
-      const uuidKey = isUuidKey(this.apiKey);
-      if (inHost) {
-        Logger.info(`[BaseGenerator.request] ${method} ${path} 经宿主火山引擎代理 (${uuidKey ? 'Bearer' : '签名'})`);
-        try {
-          const arkKey = uuidKey ? this.apiKey : null;
-          return (await withRetries(
-            method,
-            () => this.volcanoArkProxyRequest(path, body ?? '', arkKey, this.accessKey || null, this.secretKey || null, method, timeoutMs),
-            retryPolicy,
-          )) as T;
-        } catch (error) {
-          Logger.error(`[BaseGenerator] 火山引擎代理请求失败: ${errorMessage(error)}`);
-          throw error;
-        }
-      }
-      if (uuidKey) {
-        Logger.info(`[BaseGenerator.request] ${method} ${url} 页面请求 (Bearer)`);
-        return (await this.bearerTokenRequest(url, options, timeoutMs)) as T;
-      }
-      Logger.info(`[BaseGenerator.request] ${method} ${url} 页面签名请求`);
-      return (await this.browserVolcanoArkRequest(url, body ?? '', this.accessKey!, this.secretKey!, method, timeoutMs)) as T;
-    }
-
     const headers = mergeHeaders({ 'Content-Type': 'application/json' }, await this.credentialHeaders(), options.headers);
     Logger.info(`[BaseGenerator.request] ${method} ${url} ${inHost ? '经宿主代理' : '页面请求'}`);
     return sendWithRetries(
@@ -184,62 +140,6 @@ export class BaseGenerator {
 
   getRequest<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
     return this.request<T>(path, { method: 'GET', ...options });
-  }
-
-  async volcanoArkProxyRequest(
-    path: string,
-    bodyText: string,
-    apiKey: string | null,
-    accessKey: string | null,
-    secretKey: string | null,
-    method = 'POST',
-    timeoutMs = DEFAULT_TIMEOUT_MS,
-  ): Promise<unknown> {
-    const upper = method.toUpperCase();
-    const answer = await withinTimeLimit(async () => {
-      try {
-        return await invoke('volcano_ark_proxy', {
-          endpoint: path,
-          body: upper === 'GET' ? '' : bodyText,
-          apiKey: apiKey || null,
-          accessKey: accessKey || null,
-          secretKey: secretKey || null,
-          method: upper,
-        });
-      } catch (refusal) {
-        throw hostRefusalFailure(refusal);
-      }
-    }, timeoutMs);
-    return typeof answer === 'string' ? parseJson(answer, 200) : answer;
-  }
-
-  /** The ARK bearer road of the interface in a plain browser: one attempt. */
-  async bearerTokenRequest(url: string, options: RequestOptions, timeoutMs = DEFAULT_TIMEOUT_MS): Promise<unknown> {
-    const headers = mergeHeaders(bearerHeaders(this.apiKey), options.headers);
-    return sendWithRetries(
-      { url, method: options.method || 'GET', headers, body: bodyText(options.body), timeoutMs },
-      jsonAnswer((status, text) => `请求失败 (${status}): ${text}`),
-      NO_RETRIES,
-    );
-  }
-
-  /** The ARK request signed in the page, for the interface in a plain browser: one attempt. */
-  async browserVolcanoArkRequest(
-    url: string,
-    bodyText: string,
-    accessKey: string,
-    secretKey: string,
-    method = 'POST',
-    timeoutMs = DEFAULT_TIMEOUT_MS,
-  ): Promise<unknown> {
-    const upper = method.toUpperCase();
-    const body = upper === 'GET' ? '' : bodyText;
-    const headers = await arkSignedHeaders(accessKey, secretKey, upper, url, body);
-    return sendWithRetries(
-      { url, method: upper, headers, body: upper === 'GET' ? undefined : body, timeoutMs },
-      jsonAnswer((_status, text) => `认证失败: ${text}`),
-      NO_RETRIES,
-    );
   }
 
   convertAspectRatioToSize(ratio?: string): string {

@@ -6,7 +6,6 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 
 import { type Fakes, startFakes } from '../../../tests/fakes/index.mjs';
 import { generationClock } from './generationClock';
-import { JIMENG_CONFIG_REQUIRED, JIMENG_MISSING_KEYS, JimengAdapter } from './jimeng/jimengAdapter';
 import { KLING_MISSING_KEYS, KlingAdapter } from './kling/klingAdapter';
 import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
@@ -18,7 +17,6 @@ import { IdeogramAdapter } from './ideogram/ideogramAdapter';
 import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
 import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
 import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
-import { INSECURE_BASE_ERROR } from './serviceBase';
 import { StabilityAIAdapter } from './stability/stabilityAIAdapter';
 import { toStabilityAspectRatio } from './stability/stabilityAspectRatio';
 
@@ -33,47 +31,6 @@ beforeEach(() => {
 });
 
 const key = (service: string) => fakes.credentials[service].apiKey;
-const jimeng = () => new JimengAdapter({ ak: fakes.credentials.jimeng.ak, sk: fakes.credentials.jimeng.sk }, fakes.bases.jimeng);
-
-describe('Jimeng', () => {
-  // A submission the service asked to repeat (429, 503) goes again up to three times; any other refusal never does.
-  it.each([
-    [429, { message: 'too many requests' }, '请求频率限制: too many requests', 4],
-    [401, { error: 'bad pair' }, '认证失败: bad pair', 1],
-    [503, 'upstream down', '服务器错误: upstream down', 4],
-    [400, '', 'API Error: 400', 1],
-    [404, { other: 1 }, 'API Error: 404', 1],
-  ])('a %i answer fails with its text', async (status, body, text, attempts) => {
-    vi.spyOn(generationClock, 'sleep').mockResolvedValue();
-    for (let i = 0; i < attempts; i += 1) fakes.script({ service: 'jimeng', method: 'POST', status, body });
-    expect(await jimeng().generateImage({ prompt: 'cat' })).toEqual({ taskId: '', status: 'failed', error: text });
-    expect(fakes.requests({ service: 'jimeng', method: 'POST' })).toHaveLength(attempts);
-  });
-
-  it('needs its pair record; an incomplete pair or a plain-HTTP address sends nothing', async () => {
-    expect(() => new JimengAdapter(null)).toThrow(JIMENG_CONFIG_REQUIRED);
-    expect(await new JimengAdapter({ ak: 'a' }, fakes.bases.jimeng).generateImage({ prompt: 'x' })).toMatchObject({ error: JIMENG_MISSING_KEYS });
-    const remote = new JimengAdapter({ ak: 'a', sk: 'b' }, 'http://jimeng.example.com');
-    expect(await remote.generateVideo({ prompt: 'x' })).toMatchObject({ status: 'failed', error: INSECURE_BASE_ERROR });
-    expect(fakes.requests({ service: 'jimeng' })).toHaveLength(0);
-  });
-
-  it('a pending video is followed through its status reads to the result', async () => {
-    const client = jimeng();
-    const pending = await client.generateVideo({ prompt: 'wave' });
-    const progress: number[] = [];
-    const done = await client.pollTaskStatus(pending.taskId, (p) => progress.push(p), 10, 1);
-    expect(done).toMatchObject({ taskId: pending.taskId, status: 'completed', resultUrl: expect.stringMatching(/\/media\/clip\.mp4$/) });
-    expect(progress).toEqual([0, 50, 100]);
-  });
-
-  it('a failed task ends the follow with the service reason', async () => {
-    fakes.taskPlan('jimeng', ['running', { status: 'failed', error: '内容违规' }], 'task');
-    const client = jimeng();
-    const pending = await client.generateImage({ prompt: 'cat' });
-    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toEqual({ taskId: pending.taskId, status: 'failed', error: '内容违规' });
-  });
-});
 
 describe('Kling', () => {
   const client = () => new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: fakes.credentials.kling.secretKey }, fakes.bases.kling);

@@ -9,7 +9,6 @@ import { type Fakes, type RecordedRequest, klingToken, startFakes } from '../../
 import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
 import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
 import { IdeogramAdapter } from './ideogram/ideogramAdapter';
-import { JimengAdapter } from './jimeng/jimengAdapter';
 import { KlingAdapter } from './kling/klingAdapter';
 import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
@@ -46,7 +45,6 @@ const posted = (service: string): RecordedRequest => {
 
 const clients: Record<string, () => any> = {
   kling: () => new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: fakes.credentials.kling.secretKey }, fakes.bases.kling),
-  jimeng: () => new JimengAdapter({ ak: fakes.credentials.jimeng.ak, sk: fakes.credentials.jimeng.sk }, fakes.bases.jimeng),
   openai: () => new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages),
   stability: () => new StabilityAIAdapter(key('stability'), fakes.bases.stability),
   pika: () => new PikaLabsAdapter(key('pika'), fakes.bases.pika),
@@ -77,13 +75,6 @@ const rows: ShapeRow[] = [
     body: { model_name: 'kling-v1', prompt: 'cat', image: 'r.png', aspect_ratio: '1:1' }, answer: { status: 'pending' } },
   { service: 'kling', op: 'generateVideo', params: { prompt: 'wave', aspectRatio: '9:16', negativePrompt: 'n' }, path: '/v1/videos/text2video',
     auth: () => /^Bearer eyJ/, body: { model_name: 'kling-v1', prompt: 'wave', negative_prompt: 'n', duration: '5', aspect_ratio: '9:16' }, answer: { status: 'pending' } },
-  { service: 'jimeng', op: 'generateImage', params: { prompt: 'cat', negativePrompt: 'blur', aspectRatio: '3:4', seed: 7 },
-    path: '/api/jimeng/generation/image', auth: () => `${fakes.credentials.jimeng.ak}:${fakes.credentials.jimeng.sk}`,
-    body: { prompt: 'cat', negative_prompt: 'blur', image_size: '1440x1920', seed: 7 }, answer: { status: 'pending' } },
-  { service: 'jimeng', op: 'generateVideo',
-    params: { prompt: 'wave', generationMode: 'first_last_frame', startImage: 's.png', endImage: 'e.png', resolution: '21:9', seed: -1 },
-    path: '/api/jimeng/generation/video', auth: () => `${fakes.credentials.jimeng.ak}:${fakes.credentials.jimeng.sk}`,
-    body: { prompt: 'wave', duration: 5, resolution: '1080p', first_frame: 's.png', last_frame: 'e.png' }, answer: { status: 'pending' } },
   { service: 'openai', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '16:9', quality: 'hd' }, path: '/v1/images/generations',
     auth: bearerAuth, body: { model: 'gpt-image-1', prompt: 'cat', n: 1, size: '1536x1024', quality: 'high' },
     answer: { status: 'completed', resultUrl: expect.stringMatching(/^data:image\/png;base64,iVBOR/) } },
@@ -153,7 +144,7 @@ describe('request shapes against the fakes', () => {
     if (row.answer instanceof RegExp) expect(result.resultUrl).toMatch(row.answer);
     else expect(result).toMatchObject(row.answer);
     if (result.status === 'pending') expect(result.taskId).not.toBe('');
-    for (const secret of [key('openai'), fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk, key(row.service) ?? 'none']) {
+    for (const secret of [key('openai'), fakes.credentials.kling.secretKey, key(row.service) ?? 'none']) {
       expect(lines.join('\n')).not.toContain(secret);
     }
   });

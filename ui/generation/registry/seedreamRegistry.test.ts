@@ -18,23 +18,26 @@ function stubAnswers(...answers: unknown[]) {
   return fetch;
 }
 
-it('a Seedream image run answers the submitted image as its result, with the registry model', async () => {
+it('a Seedream image run answers the image of the answer as its result, with the registry model', async () => {
   const fetch = stubAnswers({ data: [{ url: 'https://img/seed.png' }] });
   expect(await generateImage({ modelProvider: 'seedream', prompt: 'cat' }, { seedream: { apiKey: KEY } })).toMatchObject({
     status: 'completed',
     resultUrl: 'https://img/seed.png',
   });
-  expect(JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body))).toMatchObject({ model: REGISTRY_SEEDREAM_MODEL, Prompt: 'cat' });
+  expect(fetch).toHaveBeenCalledTimes(1);
+  const [url, init] = fetch.mock.calls[0] as unknown as [string, RequestInit];
+  expect(url).toBe('https://ark.cn-beijing.volces.com/api/v3/images/generations');
+  expect(JSON.parse(String(init.body))).toMatchObject({ model: REGISTRY_SEEDREAM_MODEL, prompt: 'cat', size: '2K' });
 });
 
-it('a pending Seedream run is followed under the service task id to its first image', async () => {
-  const fetch = stubAnswers({ id: 'sdr-9', data: [] }, { status: 'completed', output: { images: ['https://img/a.png', 'https://img/b.png'] } });
+it('a refused Seedream run fails with the service\'s message; nothing is read afterwards', async () => {
+  const fetch = vi.fn(async () => new Response(JSON.stringify({ error: { code: 'InvalidParameter', message: 'bad prompt' } }), { status: 400 }));
+  vi.stubGlobal('fetch', fetch);
   expect(await generateImage({ modelProvider: 'seedream', prompt: 'cat' }, { seedream: KEY })).toMatchObject({
-    taskId: 'sdr-9',
-    status: 'completed',
-    resultUrl: 'https://img/a.png',
+    status: 'failed',
+    error: '请求失败 (400): bad prompt',
   });
-  expect((fetch.mock.calls[1] as unknown as [string])[0]).toMatch(/\/image\/generation\/sdr-9$/);
+  expect(fetch).toHaveBeenCalledTimes(1);
 });
 
 it('Seedream makes no videos', async () => {

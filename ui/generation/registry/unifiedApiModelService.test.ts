@@ -43,10 +43,10 @@ function everyProviderConfigured() {
 describe('model availability', () => {
   it('offers exactly the two doubao models for a doubao key', async () => {
     const service = await load({ doubao: { apiKey: 'apiKey_doubao' } }, { apiKey_doubao: 'doubao-secret' });
-    expect(ids(service.getAvailableModelsByType('image'))).toEqual(['doubao-seedream-5-0']);
+    expect(ids(service.getAvailableModelsByType('image'))).toEqual(['doubao-seedream-5-0-260128']);
     expect(ids(service.getAvailableModelsByType('video'))).toEqual(['doubao-seedance-1-5-pro-251215']);
     expect(service.getAvailableModelsByType('audio')).toEqual([]);
-    const record = service.getModelConfig('doubao-seedream-5-0')!;
+    const record = service.getModelConfig('doubao-seedream-5-0-260128')!;
     expect(record).toMatchObject({ provider: 'doubao', isConfigured: true, isAvailable: true });
     expect(record.authConfig!.apiKey).toBe('doubao-secret');
     expect(logged).not.toContain('doubao-secret');
@@ -55,8 +55,8 @@ describe('model availability', () => {
   it('lists every model of a type, configured or not, in registry order', async () => {
     const service = await load();
     expect(service.getModelsByType('image')).toHaveLength(11);
-    expect(service.getModelsByType('video')).toHaveLength(12);
-    expect(service.getModelsByType('audio')).toHaveLength(5);
+    expect(service.getModelsByType('video')).toHaveLength(11);
+    expect(service.getModelsByType('audio')).toHaveLength(3);
     expect(service.getModelsByType('image').every((r) => !r.isAvailable && r.authConfig === null)).toBe(true);
   });
 
@@ -74,16 +74,17 @@ describe('model availability', () => {
     expect(service.isModelAvailable('kling-v1')).toBe(true);
   });
 
-  it('offers fifteen models when every key-catalog provider is configured, and never the rest', async () => {
+  it('offers sixteen models when every key-catalog provider is configured, and never the rest', async () => {
     const service = await load(...everyProviderConfigured());
     const offered = service.getModelsByType('image').concat(service.getModelsByType('video'), service.getModelsByType('audio'));
     const availability = Object.fromEntries(offered.map((r) => [r.modelId, r.isAvailable]));
     expect(availability).toEqual({
-      'doubao-seedream-5-0': true,
+      'doubao-seedream-5-0-260128': true,
       'doubao-seedance-1-5-pro-251215': true,
-      'seedream-pro': true,
+      'doubao-seedream-4-5-251128': true,
       'kling-v1': true,
-      'jimeng-v2': true,
+      'jimeng_t2i_v40': true,
+      'jimeng_ti2v_v30_pro': true,
       'stable-diffusion-xl': true,
       'midjourney-v6': true,
       'minimax-video': true,
@@ -142,7 +143,7 @@ describe('provider views and labels', () => {
   it('labels a model with its provider name, else its provider id', async () => {
     const service = await load();
     expect(service.getModelLabel(service.getModelConfig('luma-dream-machine')!)).toBe('lumaAI - Luma Dream Machine');
-    expect(service.getModelLabel(service.getModelConfig('doubao-seedream-5-0')!)).toBe('豆包AI - 豆包 Seedream 5.0');
+    expect(service.getModelLabel(service.getModelConfig('doubao-seedream-5-0-260128')!)).toBe('豆包AI - 豆包 Seedream 5.0');
     expect(service.getModelShortLabel(service.getModelConfig('kling-v1')!)).toBe('可灵 Kling v1');
   });
 

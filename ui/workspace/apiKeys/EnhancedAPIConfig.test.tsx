@@ -56,13 +56,12 @@ describe('provider key view', () => {
     expect(record.apiKey).toBe(doubaoKey);
     expect(record.enabled).toBe(true);
     expect(record.customBaseUrl).toBe(ARK_BASE);
-    expect(record.selectedModel).toBe('doubao-seedream-5-0-pro');
-    expect(record.parameters).toEqual({ quality: 'hd', aspectRatio: '1:1' });
+    expect(record.selectedModel).toBe('doubao-seedream-5-0-260128');
+    expect(record.parameters).toEqual({ aspectRatio: '1:1' });
     expect(unifiedStore.getState().configs.doubao).toMatchObject({
       apiKey: doubaoKey,
       baseUrl: ARK_BASE,
-      model: 'doubao-seedream-5-0-pro',
-      quality: 'hd',
+      model: 'doubao-seedream-5-0-260128',
       aspectRatio: '1:1',
     });
     expect(inCard('doubao').getByText('已配置')).toBeTruthy();

@@ -1,3 +1,4 @@
+import { valueAt } from '../../../base/plainObject';
 import type { GenerationStatus } from '../generationTypes';
 
 type StatusTable = Readonly<Record<string, GenerationStatus>>;
@@ -16,6 +17,8 @@ const common: StatusTable = {
   failed: 'failed',
   fail: 'failed',
   error: 'failed',
+  // A task stopped before it ran has ended: no result will come.
+  cancelled: 'failed',
 };
 
 /** The service's status word (any letter case) as one of the four statuses; unknown words are pending. */
@@ -32,6 +35,7 @@ const doubaoMessages: Readonly<Record<string, string>> = {
   completed: '生成完成',
   succeed: '生成成功',
   failed: '生成失败',
+  cancelled: '任务已取消',
 };
 
 const doubaoVideoMessages: Readonly<Record<string, string>> = {
@@ -64,24 +68,6 @@ export function huaweiStatusMessage(status: GenerationStatus): string {
   return huaweiMessages[status];
 }
 
-const videoResolutions: Readonly<Record<string, string>> = {
-  '480p': '480p',
-  '720p': '720p',
-  '9:16': '720p',
-  '1:1': '720p',
-  '4:3': '720p',
-  '3:4': '720p',
-  '4:5': '720p',
-  '1080p': '1080p',
-  '16:9': '1080p',
-  '21:9': '1080p',
-};
-
-/** The resolution word the ARK video API takes. */
-export function toVideoResolution(value: string | undefined, fallback = '720p'): string {
-  return value && Object.hasOwn(videoResolutions, value) ? videoResolutions[value] : fallback;
-}
-
 const huaweiSizes: Readonly<Record<string, string>> = {
   '480p': '480x832',
   '720p': '720x1280',
@@ -97,6 +83,17 @@ const huaweiSizes: Readonly<Record<string, string>> = {
 
 export function toHuaweiVideoSize(value: string): string {
   return Object.hasOwn(huaweiSizes, value) ? huaweiSizes[value] : '720x1280';
+}
+
+/** The service's status word of a status read. */
+export function arkStatusWord(answer: unknown): string {
+  const word = valueAt(answer, 'status') ?? valueAt(answer, 'output', 'status');
+  return typeof word === 'string' && word !== '' ? word : 'pending';
+}
+
+export function firstText(...values: unknown[]): string | undefined {
+  for (const value of values) if (typeof value === 'string' && value !== '') return value;
+  return undefined;
 }
 
 /** The reason an ARK task answer gives for its failure, when it gives one. */

@@ -1,7 +1,6 @@
 import { Logger } from '../../../base/logger';
-import { arkStatusWord, firstText } from '../ark/arkRequestBodies';
-import { huaweiStatusMessage, mapArkStatus, toHuaweiVideoSize } from '../ark/arkStatus';
-import { failedRead } from '../ark/doubaoGenerator';
+import { arkStatusWord, firstText, huaweiStatusMessage, mapArkStatus, toHuaweiVideoSize } from '../ark/arkStatus';
+import { failedStatusRead as failedRead } from '../serviceStatus';
 import type { GenerationParams, GenerationResult, GenerationStatus, TaskStatusInfo } from '../generationTypes';
 import { errorMessage } from '../generationTypes';
 import { ServiceClient } from '../serviceClient';

@@ -1,263 +1,136 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+// @vitest-environment node
+// The Seedream client on ARK's image generations, against the strict ARK fake through a
+// stand-in of the host's proxy command. Protocol: "图片生成 API",
+// https://www.volcengine.com/docs/82379/1541523, read 2026-12-18.
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => true) }));
+
+import { invoke, isHostAvailable } from '../../../base/bridge';
+import { type Fakes, startFakes } from '../../../../tests/fakes/index.mjs';
+import { volcengineHostDouble } from '../../../test/volcengineHostDouble';
 import { generationClock } from '../generationClock';
-import { answer, hangingFetch } from '../testSupport';
-import { SeedreamAdapter } from './seedreamAdapter';
+import { NO_TASK_READ, SeedreamAdapter } from './seedreamAdapter';
 import { SeedreamApiError } from './seedreamApiError';
+import { seedreamGenerator } from './seedreamGenerator';
 import { buildSeedreamPayload } from './seedreamPayload';
 
-const KEY = 'seedream-test-key';
-let waits: number[];
+let fakes: Fakes;
+let lines: string[];
 
+beforeAll(async () => {
+  fakes = await startFakes();
+});
+afterAll(() => fakes.close());
 beforeEach(() => {
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
-  waits = [];
-  vi.spyOn(generationClock, 'sleep').mockImplementation(async (ms) => {
-    waits.push(ms);
-  });
+  fakes.reset();
+  lines = [];
+  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
+    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
+  }
+  vi.mocked(isHostAvailable).mockReturnValue(true);
+  vi.mocked(invoke).mockReset();
+  vi.mocked(invoke).mockImplementation(volcengineHostDouble(fakes) as never);
+  vi.spyOn(generationClock, 'sleep').mockResolvedValue();
 });
 
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
+const key = () => fakes.credentials.ark.apiKey;
+const posted = () => fakes.requests({ service: 'ark', method: 'POST', path: '/api/v3/images/generations' });
+const M45 = 'doubao-seedream-4-5-251128';
 
-function stubFetch(...answers: (Response | Error)[]) {
-  const fetch = vi.fn(async () => {
-    const next = answers.length > 1 ? answers.shift()! : answers[0];
-    if (next instanceof Error) throw next;
-    return next.clone();
-  });
-  vi.stubGlobal('fetch', fetch);
-  return fetch;
-}
-
-const sentBody = (fetch: ReturnType<typeof stubFetch>, call = 0) => JSON.parse(String((fetch.mock.calls[call] as any[])[1].body));
-
-describe('request payload', () => {
+describe('the node\'s settings as ARK takes them', () => {
   it.each([
-    ['seed 0 stays 0', { seed: 0 }, { Seed: 0 }],
-    ['an absent seed is -1', {}, { Seed: -1 }],
-    ['steps 0 gives 25', { steps: 0 }, { Steps: 25 }],
-    ['cfgScale 0 gives 7.5', { cfgScale: 0 }, { CfgScale: 7.5 }],
-    ['no count gives one image', {}, { Num: 1, NegativePrompt: '' }],
-    ['"2048x2048" gives Width and Height', { size: '2048x2048' }, { Width: 2048, Height: 2048 }],
-    ['the first WxH inside a longer text', { size: 'about 1024x768 px' }, { Width: 1024, Height: 768 }],
-  ])('%s', (_name, params, expected) => {
-    expect(buildSeedreamPayload('m', { prompt: 'p', ...params })).toMatchObject(expected);
-  });
-
-  it.each([
-    ['"16:9"', { size: '16:9' }],
-    ['no size', {}],
-  ])('%s sends neither Width nor Height', (_name, params) => {
-    const payload = buildSeedreamPayload('m', params);
-    expect(payload).not.toHaveProperty('Width');
-    expect(payload).not.toHaveProperty('Height');
-  });
-
-  it('keeps the service order of its capitalised keys', () => {
-    const payload = buildSeedreamPayload('model-x', {
-      prompt: 'cat', negativePrompt: 'blur', numImages: 2, steps: 30, cfgScale: 8, seed: 5, size: '1024x1024',
-      watermark: false, image: [{ url: 'a' }], strength: 0.4,
-    });
-    expect(Object.keys(payload)).toEqual([
-      'model', 'Prompt', 'NegativePrompt', 'Num', 'Steps', 'CfgScale', 'Seed', 'Width', 'Height', 'Watermark', 'InputImages', 'Strength',
-    ]);
-    expect(payload).toMatchObject({ model: 'model-x', Prompt: 'cat', Watermark: false, Strength: 0.4 });
-  });
-
-  it.each([
-    ['three pictures', [{ url: 'a' }, { url: 'b' }, { url: 'c' }], { InputImages: [{ url: 'a' }, { url: 'b' }, { url: 'c' }], Strength: 0.6 }],
-    ['no picture', [], {}],
-  ])('%s', (_name, image, expected) => {
-    const payload = buildSeedreamPayload('m', { image });
-    expect(payload.InputImages).toEqual((expected as any).InputImages);
-    expect(payload.Strength).toEqual((expected as any).Strength);
-  });
-
-  it('leaves an unset watermark out of the JSON text', () => {
-    expect(JSON.parse(JSON.stringify(buildSeedreamPayload('m', {})))).not.toHaveProperty('Watermark');
+    {
+      name: 'text to image: lowercase fields; a size below the model\'s range moves into it',
+      params: { prompt: 'cat', size: '1920x1080', watermark: true, seed: 0, negativePrompt: 'blur', steps: 25, cfgScale: 7.5, generationMode: 'text_to_image' },
+      payload: { model: M45, prompt: 'cat', size: '2560x1440', seed: 0, watermark: true, sequential_image_generation: 'disabled', response_format: 'url' },
+    },
+    {
+      name: 'one reference picture goes as a single image; a random seed is left to the service',
+      params: { prompt: 'p', size: '2048x2048', seed: -1, image: [{ url: 'data:image/png;base64,AAAA' }], generationMode: 'single_image_to_image' },
+      payload: { model: M45, prompt: 'p', size: '2048x2048', image: 'data:image/png;base64,AAAA', sequential_image_generation: 'disabled', response_format: 'url' },
+    },
+    {
+      name: '多图融合: several pictures go as a list',
+      params: { prompt: 'p', size: '1080x1440', image: [{ url: 'https://a/1.png' }, { url: 'https://a/2.png' }], generationMode: 'multi_image_to_image' },
+      payload: { model: M45, prompt: 'p', size: '1663x2217', image: ['https://a/1.png', 'https://a/2.png'], sequential_image_generation: 'disabled', response_format: 'url' },
+    },
+    {
+      name: '序列生成 asks for a group of related pictures',
+      params: { prompt: 'a story in four panels', size: '2048x2048', generationMode: 'sequential' },
+      payload: { model: M45, prompt: 'a story in four panels', size: '2048x2048', sequential_image_generation: 'auto', response_format: 'url' },
+    },
+  ])('$name', ({ params, payload }) => {
+    expect(buildSeedreamPayload(M45, params)).toEqual(payload);
   });
 });
 
-describe('construction', () => {
-  it('a text is the key; a record takes defaults for empty fields', () => {
-    const fromText = new SeedreamAdapter(KEY);
-    expect(fromText).toMatchObject({ apiKey: KEY, modelId: 'doubao-seedream-5-0-lite', timeout: 30000, maxRetries: 3 });
-    expect(fromText.baseUrl).toMatch(/^https:\/\/.+\/api\/v3$/);
-    expect(new SeedreamAdapter({ apiKey: KEY, modelId: '', timeout: 0, baseUrl: 'http://x' })).toMatchObject({
-      modelId: 'doubao-seedream-5-0-lite', timeout: 30000, baseUrl: 'http://x',
-    });
-  });
-
-  it('never logs the key', async () => {
-    stubFetch(answer(200, { data: [{ url: 'https://img/1.png' }] }));
-    await new SeedreamAdapter(KEY).generateAndWait({ prompt: 'p' });
-    const logged = JSON.stringify([console.info, console.warn, console.error, console.log].flatMap((spy) => (spy as any).mock.calls));
-    expect(logged).not.toContain(KEY);
-  });
-});
-
-describe('request and retries', () => {
-  it('sends the bearer key and JSON headers to the base and path', async () => {
-    const fetch = stubFetch(answer(200, { data: [{ url: 'https://img/1.png' }] }));
-    await new SeedreamAdapter({ apiKey: KEY, baseUrl: 'http://fake/api/v3' }).generateImage({ prompt: 'p' });
-    const [url, init] = fetch.mock.calls[0] as any[];
-    expect(url).toBe('http://fake/api/v3/images/generations');
-    expect(init.method).toBe('POST');
-    expect(init.headers).toMatchObject({ Authorization: `Bearer ${KEY}`, 'Content-Type': 'application/json' });
-  });
-
-  it.each([
-    ['a 401 with a message', answer(401, { message: 'bad key', code: 'Unauthorized' }), 'bad key', 401, 'Unauthorized'],
-    ['a 500 whose body is not JSON', answer(500, '<html>oops</html>'), 'API请求失败: 500', 500, undefined],
-    ['a 400 with an empty body', answer(400, ''), 'API请求失败: 400', 400, undefined],
-  ])('%s throws SeedreamApiError after one request', async (_name, reply, message, statusCode, code) => {
-    const fetch = stubFetch(reply);
-    const error = await new SeedreamAdapter(KEY).generateImage({ prompt: 'p' }).catch((caught) => caught);
-    expect(error).toBeInstanceOf(SeedreamApiError);
-    expect(error).toMatchObject({ name: 'SeedreamApiError', message, statusCode, code });
-    expect(fetch).toHaveBeenCalledTimes(1);
-    expect(waits).toEqual([]);
-  });
-
-  it('a network failure is tried 4 times, waiting 1, 2 and 3 s, then thrown', async () => {
-    const fetch = stubFetch(new TypeError('Load failed'));
-    await expect(new SeedreamAdapter(KEY).generateImage({ prompt: 'p' })).rejects.toThrow('Load failed');
-    expect(fetch).toHaveBeenCalledTimes(4);
-    expect(waits).toEqual([1000, 2000, 3000]);
-  });
-
-  it('a network failure followed by an answer succeeds', async () => {
-    const fetch = stubFetch(new TypeError('Failed to fetch'), answer(200, { data: [{ url: 'https://img/1.png' }] }));
-    expect(await new SeedreamAdapter(KEY).generateImage({ prompt: 'p' })).toMatchObject({ status: 'completed' });
-    expect(fetch).toHaveBeenCalledTimes(2);
-    expect(waits).toEqual([1000]);
-  });
-
-  it.each([429, 503])('a %i asks for the submission again', async (status) => {
-    const fetch = stubFetch(answer(status, { message: 'busy' }), answer(200, { data: [{ url: 'https://img/1.png' }] }));
-    expect(await new SeedreamAdapter(KEY).generateImage({ prompt: 'p' })).toMatchObject({ status: 'completed' });
-    expect(fetch).toHaveBeenCalledTimes(2);
-  });
-
-  it('a submission cut by the time limit is not sent again: the service may be working on it', async () => {
-    vi.useFakeTimers();
-    try {
-      const fetch = hangingFetch();
-      vi.stubGlobal('fetch', fetch);
-      const pending = new SeedreamAdapter({ apiKey: KEY, timeout: 1000 }).generateImage({ prompt: 'p' }).catch((e) => e);
-      await vi.advanceTimersByTimeAsync(1000);
-      const error = await pending;
-      expect(error).toMatchObject({ name: 'RequestFailure', message: '请求超时 (1000ms)', aborted: true });
-      expect(fetch).toHaveBeenCalledTimes(1);
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-
-  it('a status read cut by the time limit is read again', async () => {
-    vi.useFakeTimers();
-    try {
-      const fetch = vi.fn()
-        .mockImplementationOnce(hangingFetch())
-        .mockResolvedValueOnce(answer(200, { status: 'processing', progress: 70 }));
-      vi.stubGlobal('fetch', fetch);
-      const pending = new SeedreamAdapter({ apiKey: KEY, timeout: 1000 }).checkTaskStatus('t-1');
-      await vi.advanceTimersByTimeAsync(1000);
-      expect(await pending).toEqual({ status: 'processing', progress: 70 });
-      expect(fetch).toHaveBeenCalledTimes(2);
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-
-  it('a 2xx answer that is not JSON is thrown without a retry', async () => {
-    const fetch = stubFetch(answer(200, 'not json'));
-    await expect(new SeedreamAdapter(KEY).generateImage({ prompt: 'p' })).rejects.toThrow('API响应不是有效的JSON: 200');
-    expect(fetch).toHaveBeenCalledTimes(1);
-  });
-});
-
-describe('submission and waiting', () => {
-  it('an answer with an image completes at once, without a status read', async () => {
-    const fetch = stubFetch(answer(200, { data: [{ url: 'https://img/1.png' }, { url: 'https://img/2.png' }] }));
-    const progress = vi.fn();
-    expect(await new SeedreamAdapter(KEY).generateAndWait({ prompt: 'p' }, progress)).toEqual({
+describe('generation', () => {
+  it('the pictures come in the answer: done at once, with the seed sent and the time taken', async () => {
+    const result = await new SeedreamAdapter({ apiKey: key(), modelId: M45 }).generateAndWait({ prompt: 'cat', size: '1920x1080', seed: 42 });
+    expect(result).toEqual({
       status: 'completed',
-      result: { images: ['https://img/1.png'], seed: 0, generationTime: 0 },
+      result: { images: [expect.stringMatching(/\/media\/image\.png$/)], seed: 42, generationTime: expect.any(Number) },
     });
-    expect(fetch).toHaveBeenCalledTimes(1);
-    expect(progress).not.toHaveBeenCalled();
+    expect(posted()).toHaveLength(1);
+    expect(posted()[0].auth).toBe('bearer');
   });
 
-  it('a pending answer is read under the id the service gave, every 3 s, reporting progress', async () => {
-    const fetch = stubFetch(
-      answer(200, { id: 'sdr-42', status: 'pending', data: [] }),
-      answer(200, { status: 'pending' }),
-      answer(200, { status: 'processing' }),
-      answer(200, { status: 'completed', output: { images: ['https://img/a.png', 'https://img/b.png'], seed: 9, generation_time: 2.5 } }),
-    );
-    const progress = vi.fn();
-    const result = await new SeedreamAdapter({ apiKey: KEY, baseUrl: 'http://fake' }).generateAndWait({ prompt: 'p' }, progress);
-    expect(result).toEqual({ status: 'completed', result: { images: ['https://img/a.png', 'https://img/b.png'], seed: 9, generationTime: 2.5 } });
-    expect(fetch.mock.calls.slice(1).map((call: any[]) => [call[0], call[1].method])).toEqual([
-      ['http://fake/image/generation/sdr-42', 'GET'],
-      ['http://fake/image/generation/sdr-42', 'GET'],
-      ['http://fake/image/generation/sdr-42', 'GET'],
-    ]);
-    expect(progress.mock.calls.map(([value]) => value)).toEqual([0, 50, 0]);
-    expect(waits).toEqual([3000, 3000]);
+  it('序列生成 brings the whole group', async () => {
+    const result = await new SeedreamAdapter(key()).generateAndWait({ prompt: 'four seasons', generationMode: 'sequential' });
+    expect(result.status === 'completed' && result.result?.images).toHaveLength(3);
   });
 
-  it('a pending answer without any id of the service fails instead of reading a made-up task', async () => {
-    const fetch = stubFetch(answer(200, { data: [] }));
-    expect(await new SeedreamAdapter(KEY).generateAndWait({ prompt: 'p' })).toEqual({ status: 'failed', error: 'Failed to submit task' });
-    expect(fetch).toHaveBeenCalledTimes(1);
+  it('a refusal is thrown with the service\'s message and status, and is not sent again', async () => {
+    const error = await new SeedreamAdapter('0f8fad5b-0000-469f-a165-000000000000').generateAndWait({ prompt: 'p' }).catch((e) => e);
+    expect(error).toBeInstanceOf(SeedreamApiError);
+    expect(error).toMatchObject({ name: 'SeedreamApiError', statusCode: 401 });
+    expect(error.message).toMatch(/^请求失败 \(401\): The API key in the request is missing or invalid\./);
+    expect(posted()).toHaveLength(1);
   });
 
-  it('the submission answer names the service task, else the client\'s own id', async () => {
-    stubFetch(answer(200, { task_id: 'svc-1' }), answer(200, {}));
-    const adapter = new SeedreamAdapter(KEY);
-    expect(await adapter.generateImage({})).toEqual({ taskId: 'svc-1', status: 'pending', serviceTaskId: 'svc-1' });
-    expect((await adapter.generateImage({})).taskId).toMatch(/^seedream_\d+$/);
+  it('a size the model cannot make is refused by the service with its text', async () => {
+    const error = await new SeedreamAdapter({ apiKey: key(), modelId: 'ep-20250101000000-abcde' }).generateImage({ prompt: 'p', size: '10x10' }).catch((e) => e);
+    expect(error.message).toMatch(/^请求失败 \(400\): The parameter `size` specified in the request is not valid/);
   });
 
-  it('a failed submission passes to the caller', async () => {
-    stubFetch(answer(401, { message: 'The API key in the request is missing or invalid.' }));
-    await expect(new SeedreamAdapter(KEY).generateAndWait({ prompt: 'p' })).rejects.toThrow('The API key in the request is missing or invalid.');
+  it('a model ARK no longer lists fails naming it, and nothing is sent', async () => {
+    const error = await new SeedreamAdapter({ apiKey: key(), modelId: 'doubao-seedream-5-0-lite' }).generateImage({ prompt: 'p' }).catch((e) => e);
+    expect(error.message).toBe('模型 doubao-seedream-5-0-lite 已不在火山方舟的模型列表中，请改选 doubao-seedream-5-0-260128');
+    expect(fakes.requests()).toHaveLength(0);
   });
 
-  it.each([
-    ['the service reports failure', [answer(200, { status: 'failed', error: { message: 'nsfw' } })], 'nsfw'],
-    ['a failure without a reason', [answer(200, { status: 'failed' })], 'Task failed'],
-    ['a status read that fails', [answer(404, { message: 'gone' })], '检查任务状态失败，请稍后重试'],
-  ])('%s ends the wait failed', async (_name, reads, error) => {
-    stubFetch(...reads);
-    expect(await new SeedreamAdapter(KEY).pollTaskStatus('t', undefined, 5, 10)).toEqual({ status: 'failed', error });
+  it('there is no task to read: the read answers that, and sends nothing', async () => {
+    const client = new SeedreamAdapter(key());
+    expect(await client.checkTaskStatus('t-1')).toEqual({ status: 'failed', progress: 0, error: NO_TASK_READ });
+    expect(await client.pollTaskStatus('t-1')).toEqual({ status: 'failed', error: NO_TASK_READ });
+    expect(fakes.requests()).toHaveLength(0);
   });
 
-  it('reads at most maxAttempts times, then times out; an unknown word is logged and waited on', async () => {
-    const fetch = stubFetch(answer(200, { status: 'queued' }));
-    expect(await new SeedreamAdapter(KEY).pollTaskStatus('t', undefined, 3, 10)).toEqual({ status: 'failed', error: 'Task timeout' });
-    expect(fetch).toHaveBeenCalledTimes(3);
-    expect(console.warn).toHaveBeenCalledWith('[WARN]', '[SeedreamAdapter] 未知状态: queued', undefined);
+  it('a busy service is asked again; a request cut by the time limit is not', async () => {
+    fakes.script({ service: 'ark', method: 'POST', status: 503, body: { error: { code: 'ServerOverloaded', message: 'busy' } } });
+    expect((await new SeedreamAdapter(key()).generateAndWait({ prompt: 'p' })).status).toBe('completed');
+    expect(posted()).toHaveLength(2);
+    fakes.reset();
+    fakes.script({ service: 'ark', method: 'POST', delayMs: 400 });
+    const error = await new SeedreamAdapter({ apiKey: key(), timeout: 100 }).generateImage({ prompt: 'p' }).catch((e) => e);
+    expect(error.message).toBe('请求超时 (100ms)');
+    expect(posted()).toHaveLength(1);
   });
 
-  it('a task id is one path segment', async () => {
-    const fetch = stubFetch(answer(200, { status: 'completed', output: {} }));
-    await new SeedreamAdapter({ apiKey: KEY, baseUrl: 'http://fake' }).checkTaskStatus('../x?y');
-    expect((fetch.mock.calls[0] as any[])[0]).toBe('http://fake/image/generation/..%2Fx%3Fy');
+  it('the registry\'s Seedream client reads an image node\'s request', async () => {
+    const client = seedreamGenerator(key());
+    const result = await client.generateImage({ prompt: 'cat', aspectRatio: '3:4', generationMode: 'reference', referenceImages: ['https://a/1.png'] });
+    expect(result).toMatchObject({ status: 'completed', resultUrl: expect.stringMatching(/\/media\/image\.png$/) });
+    expect(posted()[0].json).toMatchObject({ model: 'doubao-seedream-5-0-260128', size: '1728x2304', image: 'https://a/1.png' });
+    expect(await client.generateVideo({})).toMatchObject({ status: 'failed', error: 'Seedream 仅支持图片生成' });
   });
-});
 
-it('sends the node\'s settings as the service expects', async () => {
-  const fetch = stubFetch(answer(200, { data: [{ url: 'https://img/1.png' }] }));
-  await new SeedreamAdapter(KEY).generateAndWait({
-    prompt: 'cat', negativePrompt: '', generationMode: 'text_to_image', size: '2048x2048', aspectRatio: '1:1',
-    watermark: true, image: [], seed: -1, seedMode: 'random', cfgScale: 7.5, steps: 25,
-  });
-  expect(sentBody(fetch)).toEqual({
-    model: 'doubao-seedream-5-0-lite', Prompt: 'cat', NegativePrompt: '', Num: 1, Steps: 25, CfgScale: 7.5, Seed: -1,
-    Width: 2048, Height: 2048, Watermark: true,
+  it('the key reaches no log line, URL or error text', async () => {
+    await new SeedreamAdapter(key()).generateAndWait({ prompt: 'p' });
+    const error = await new SeedreamAdapter('wrong-key-value-000').generateAndWait({ prompt: 'p' }).catch((e) => e);
+    const seen = [lines.join('\n'), error.message, ...fakes.requests().map((r) => r.url)].join('\n');
+    expect(seen).not.toContain(key());
+    expect(seen).not.toContain('wrong-key-value-000');
   });
 });

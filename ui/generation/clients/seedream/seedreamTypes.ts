@@ -1,4 +1,7 @@
-/** What a caller asks Seedream for. Fields the client does not read are carried along. */
+/**
+ * What a caller asks Seedream for. ARK's image API has no negative prompt, step count,
+ * CFG strength, image count or strength for the Seedream models: those are carried, not sent.
+ */
 export interface SeedreamParams {
   prompt?: string;
   negativePrompt?: string;
@@ -15,28 +18,15 @@ export interface SeedreamParams {
   seedMode?: string;
 }
 
-export interface SeedreamPayload {
-  model: string;
-  Prompt: string | undefined;
-  NegativePrompt: string;
-  Num: number;
-  Steps: number;
-  CfgScale: number;
-  Seed: number;
-  Width?: number;
-  Height?: number;
-  Watermark?: boolean;
-  InputImages?: { url: string }[];
-  Strength?: number;
-}
-
+/** ARK answers at once: the pictures of the submission, or a failure thrown. */
 export interface SeedreamSubmission {
-  /** The service's task id when it gave one, else the client's own "seedream_<ms>". */
+  /** The client's own "seedream_<ms>": the service names no task. */
   taskId: string;
-  status: 'completed' | 'pending';
-  imageUrl?: string;
-  /** Set only when the service named its task: the id its status reads answer to. */
-  serviceTaskId?: string;
+  status: 'completed';
+  imageUrl: string;
+  images: string[];
+  /** Seconds from sending to the answer. */
+  generationTime: number;
 }
 
 export interface SeedreamResult {
