@@ -95,8 +95,8 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     await saveDoubaoKey(fakes.credentials.ark.apiKey);
 
     fakes.reset();
-    fakes.behaviour('ark', { imageMode: 'task' });
-    fakes.taskPlan('ark', [{ status: 'processing', progress: 30 }, 'completed'], 'image');
+    // ARK answers an image at once; a slow answer lets the node show its run.
+    fakes.script({ service: 'ark', method: 'POST', path: '/api/v3/images/generations', delayMs: 1500 });
     const quality = await driver.findElement(By.css(`${nodeCss(imageId)} [data-testid="quality-menu"]`));
     await quality.sendKeys('超清');
     await waitFor(async () => (await nodeData(driver, imageId)).params?.quality === 'ultra', { what: 'quality stored' });
@@ -105,7 +105,7 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     assert.equal(await button.getText(), '开始生成');
     await button.click();
 
-    await waitFor(async () => (await button.getText()) === '生成中 30%', { ...SLOW, what: 'progress on the node' });
+    await waitFor(async () => (await button.getText()).startsWith('生成中'), { ...SLOW, what: 'the run on the node' });
     await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(imageId)} img[alt="生成结果"]`))).length === 1, {
       ...SLOW,
       what: 'image on the node',
@@ -137,9 +137,10 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     assert.equal(submissions.length, 1);
     assert.equal(submissions[0].path, '/api/v3/images/generations');
     assert.equal(submissions[0].auth, 'bearer');
+    // The published fields: lowercase, a size of the model's range; ARK has no quality setting.
     assert.deepEqual(
-      { model: submissions[0].json.model, prompt: submissions[0].json.prompt, quality: submissions[0].json.quality },
-      { model: ENDPOINT, prompt: 'a lighthouse at dusk', quality: 'ultra' },
+      { model: submissions[0].json.model, prompt: submissions[0].json.prompt, size: submissions[0].json.size, quality: submissions[0].json.quality },
+      { model: ENDPOINT, prompt: 'a lighthouse at dusk', size: '2048x2048', quality: undefined },
     );
     await closeViewer();
     const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
@@ -194,8 +195,7 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
 
   test('a run cut short by closing the program comes back failed with "任务已中断" and can run again', SLOW, async () => {
     fakes.reset();
-    fakes.behaviour('ark', { imageMode: 'task' });
-    fakes.taskPlan('ark', ['processing'], 'image');
+    fakes.script({ service: 'ark', method: 'POST', path: '/api/v3/images/generations', stall: true });
     await (await runButton(imageId)).click();
     const running = await waitFor(async () => (await tasks(driver)).find((t) => t.status === 'processing'), { what: 'running task' });
     await desktop.stop();

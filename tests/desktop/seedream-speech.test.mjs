@@ -29,8 +29,8 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
   let seedreamId;
 
   async function start() {
-    const bases = { seedream: fakes.bases.arkApi, minimaxSpeech: fakes.bases.minimaxSpeech };
-    driver = await desktop.start({ LUMEN_SERVICE_BASES: JSON.stringify(bases) });
+    const bases = { minimaxSpeech: fakes.bases.minimaxSpeech };
+    driver = await desktop.start({ LUMEN_ARK_BASE_URL: fakes.bases.ark, LUMEN_SERVICE_BASES: JSON.stringify(bases) });
     await driver.executeScript(consoleCapture);
   }
 
@@ -80,8 +80,8 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
 
   async function generateTwo(images) {
     fakes.reset();
-    fakes.behaviour('ark', { imageMode: 'task' });
-    fakes.taskPlan('ark', [{ status: 'processing', progress: 50 }, { status: 'completed', images }], 'seedream');
+    // ARK answers the pictures at once; these name them.
+    fakes.behaviour('ark', { images });
     const before = (await nodeData(seedreamId)).task?.id;
     await clickShown(By.css(`${nodeCss(seedreamId)} [data-testid="seedream-run"]`));
     const task = await waitFor(async () => {
@@ -116,10 +116,12 @@ describe('Seedream and speech nodes', { skip: !existsSync(testProgram) && `no te
     assert.match(task.resultUrls[0], /^http:\/\/127\.0\.0\.1:\d+\/media\/image\.png$/);
     const [submission] = fakes.requests({ service: 'ark', method: 'POST' });
     assert.equal(submission.auth, 'bearer');
-    assert.equal(submission.json.Prompt, 'a fox in the snow');
-    assert.deepEqual([submission.json.Seed, submission.json.Width, submission.json.Height], [-1, 2048, 2048]);
-    const reads = fakes.requests({ service: 'ark', method: 'GET' });
-    assert.ok(reads.length >= 2 && reads.every((r) => r.path === `/api/v3/image/generation/${reads[0].path.split('/').at(-1)}`));
+    // The published fields: lowercase, a random seed left to the service, no task to read.
+    assert.deepEqual(
+      [submission.path, submission.json.prompt, submission.json.seed, submission.json.size, submission.json.sequential_image_generation],
+      ['/api/v3/images/generations', 'a fox in the snow', undefined, '2048x2048', 'disabled'],
+    );
+    assert.equal(fakes.requests({ service: 'ark', method: 'GET' }).length, 0);
 
     await clickShown(By.xpath(`//div[@data-id="${seedreamId}"]//button[text()="保存到本地"]`));
     await closeNotice('保存完成: 2/2 张图片');

@@ -34,7 +34,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
 
   before(async () => {
     fakes = await startFakes();
-    driver = await desktop.start();
+    // Jimeng's requests are signed in the host, which holds the visual API's address.
+    driver = await desktop.start({ LUMEN_VOLC_VISUAL_BASE_URL: fakes.bases.jimeng });
     await driver.executeScript(consoleCapture);
   });
   after(async () => {
@@ -46,7 +47,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await openKeySettings();
     await saveProvider('minimax', { 'API Key (Bearer Token)': fakes.credentials.minimax.apiKey }, fakes.bases.minimax);
     await saveProvider('kling', { 'ACCESS KEY': fakes.credentials.kling.accessKey, 'SECRET KEY': fakes.credentials.kling.secretKey }, fakes.bases.kling);
-    await saveProvider('jimeng', { 'API Key (Bearer Token)': jimengKey() }, fakes.bases.jimeng);
+    await saveProvider('jimeng', { 'AK:SK': jimengKey() }, fakes.bases.jimeng);
     await closeSettings();
 
     promptId = await addNode('input', 'prompt');
@@ -106,18 +107,21 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     videoId = await addNode('generation', 'videoGen');
     await moveNode(videoId, '视频生成', -450, 150);
     await link(promptId, videoId, 'prompt');
-    await chooseModel(videoId, 'jimeng-v2');
+    await chooseModel(videoId, 'jimeng_ti2v_v30_pro');
     const task = await runNode(videoId);
     assert.equal(task.status, 'completed', task.error);
     assert.match(task.resultUrl, /\/media\/clip\.mp4$/);
     await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(videoId)} video[data-testid="node-video"]`))).length === 1, { what: 'video on node' });
-    const [submission] = fakes.requests({ service: 'jimeng', method: 'POST' });
-    assert.equal(submission.path, '/api/jimeng/generation/video');
-    assert.equal(submission.headers.authorization, jimengKey());
-    const { prompt, duration, resolution } = submission.json;
-    // The toolbar's video node holds its duration as the text "5"; the service gets the number.
-    assert.deepEqual({ prompt, duration, resolution }, { prompt: 'a harbour at night', duration: 5, resolution: '1080p' });
-    assert.equal(fakes.requests({ service: 'jimeng', method: 'GET' }).length, 3);
+    const [submission, ...reads] = fakes.requests({ service: 'jimeng', method: 'POST' });
+    assert.equal(submission.query.Action, 'CVSync2AsyncSubmitTask');
+    // Signed in the host with the pair; the pair itself goes to no service.
+    assert.equal(submission.auth, 'signed');
+    assert.ok(submission.headers.authorization.startsWith(`HMAC-SHA256 Credential=${fakes.credentials.jimeng.ak}/`));
+    assert.ok(!JSON.stringify(fakes.requests()).includes(fakes.credentials.jimeng.sk));
+    // The toolbar's video node holds its duration as the text "5": five seconds are 121 frames.
+    assert.deepEqual({ ...submission.json, aspect_ratio: undefined }, { req_key: 'jimeng_ti2v_v30_pro', prompt: 'a harbour at night', frames: 121, aspect_ratio: undefined });
+    assert.equal(reads.length, 3);
+    assert.ok(reads.every((r) => r.query.Action === 'CVSync2AsyncGetResult' && r.json.req_key === 'jimeng_ti2v_v30_pro'));
     await closeViewer();
   });
 

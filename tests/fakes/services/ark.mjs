@@ -76,9 +76,11 @@ function postImage(ctx) {
   if (!rules) return ctx.reply(404, unknownModel(model));
   const problem = imageBodyProblem(body, rules);
   if (problem) return ctx.reply(400, error(problem.code, problem.message, 'BadRequest'));
-  const count = imageCount(body);
-  const data = Array.from({ length: count }, () =>
-    body.response_format === 'b64_json' ? { b64_json: PNG_BASE64, size: '16x16' } : { url: ctx.media('image.png'), size: '16x16' });
+  // A test may name the pictures of the answer (a name the fakes do not serve answers 404).
+  const names = ctx.state.behaviour.images ?? Array(imageCount(body)).fill('image.png');
+  const count = names.length;
+  const data = names.map((name) =>
+    body.response_format === 'b64_json' ? { b64_json: PNG_BASE64, size: '16x16' } : { url: ctx.media(name), size: '16x16' });
   return ctx.reply(200, {
     model,
     created: Math.floor(Date.now() / 1000),

@@ -23,7 +23,7 @@ describe('key catalog', () => {
     expect(rows).toEqual([
       'doubao bearer yyyyyy 豆包AI',
       'kling ak-sk yynnyy 可灵AI',
-      'jimeng ak-sk yyyyyy 即梦AI',
+      'jimeng api-key yyyyyy 即梦AI',
       'midjourney api-key ynyynn Midjourney',
       'stableDiffusion api-key ynyynn Stable Diffusion',
       'seedream bearer ynyynn 即梦AI',

@@ -1,6 +1,7 @@
 import { getArkImageEndpointId } from './arkEndpoint';
 import { ARK_API_BASE, JIMENG_API_BASE, STABLE_DIFFUSION_LOCAL_BASE } from './serviceBases';
 import { JIMENG_MODELS, SEEDANCE_MODELS, SEEDREAM_MODELS } from './volcengineModels';
+import { JIMENG_PAIR_PLACEHOLDER } from './providerSettingsCatalog';
 
 export type ProviderAuthType = 'bearer' | 'ak-sk' | 'api-key';
 
@@ -33,6 +34,8 @@ export interface ProviderCatalogEntry {
   readonly models: ProviderModelEntry[];
   officialDocsUrl: string;
   features: ProviderFeatures;
+  /** How the one key field reads when it holds something other than an API key. */
+  keyField?: { label: string; placeholder: string };
 }
 
 /** Stands in a model list for the user's own ARK image endpoint; dropped while none is set. */
@@ -144,9 +147,11 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       name: '即梦AI',
       description: '即梦图片与视频生成 (火山引擎视觉智能 API)',
       baseUrl: JIMENG_API_BASE,
-      authType: 'ak-sk',
+      authType: 'api-key',
       officialDocsUrl: 'https://www.volcengine.com/docs/85621',
       features: features('yyyyyy'),
+      // One field holds the pair as "AK:SK": the host signs with it; it is sent to no service.
+      keyField: { label: 'AK:SK', placeholder: JIMENG_PAIR_PLACEHOLDER },
     },
     jimengRows,
   ),

@@ -169,8 +169,8 @@ export function ProviderCard(props: ProviderCardProps) {
           ) : (
             <div>
               <SecretInput
-                label={bearer ? 'API Key (Bearer Token)' : 'API Key'}
-                placeholder={bearer ? ARK_KEY_PLACEHOLDER : '输入 API Key'}
+                label={entry.keyField?.label ?? (bearer ? 'API Key (Bearer Token)' : 'API Key')}
+                placeholder={entry.keyField?.placeholder ?? (bearer ? ARK_KEY_PLACEHOLDER : '输入 API Key')}
                 value={shownEntry.apiKey}
                 shown={props.isShown('api')}
                 onToggle={() => props.onToggleShown('api')}

@@ -66,9 +66,13 @@ export abstract class ArkClient extends ServiceClient {
     return arkRequest<T>(this, path, { method, body: options.body, model: options.model ?? this.modelId, timeoutMs, retries });
   }
 
-  /** The node's model when it suits the work, else this client's, else the default of the kind. */
+  /**
+   * The user's own endpoint when this client was made for one (the account's routing wins);
+   * else the node's model when it suits the work, else this client's, else the default of the kind.
+   */
   protected modelFor(params: GenerationParams, kind: Kind): string {
-    for (const id of [params.modelId, this.modelId]) if (typeof id === 'string' && id && suitsKind(id, kind)) return id;
+    const own = isArkEndpointId(this.modelId) ? [this.modelId] : [];
+    for (const id of [...own, params.modelId, this.modelId]) if (typeof id === 'string' && id && suitsKind(id, kind)) return id;
     return kind === 'image' ? DEFAULT_SEEDREAM_MODEL_ID : DEFAULT_SEEDANCE_MODEL_ID;
   }
 

@@ -80,8 +80,8 @@ describe('images', () => {
       body: { model: 'doubao-seedream-4-0-250828', prompt: 'p', size: '2K', image: 'data:image/png;base64,AAAA' },
     },
     {
-      name: 'several reference pictures as a list, on the user\'s endpoint',
-      params: { prompt: 'p', generationMode: 'reference', referenceImages: ['https://a/1.png', 'https://a/2.png'] },
+      name: 'several reference pictures as a list, on the user\'s endpoint whatever model the node shows',
+      params: { prompt: 'p', generationMode: 'reference', referenceImages: ['https://a/1.png', 'https://a/2.png'], modelId: 'doubao-seedream-5-0-260128' },
       model: ENDPOINT,
       body: { model: ENDPOINT, image: ['https://a/1.png', 'https://a/2.png'] },
     },

@@ -46,7 +46,9 @@ export function arkVideoSettings(modelId: string, params: GenerationParams): Rec
   if (resolution && RESOLUTIONS.has(resolution)) settings.resolution = resolution;
   const ratio = params.aspectRatio && RATIOS.has(params.aspectRatio) ? params.aspectRatio : resolution && RATIOS.has(resolution) ? resolution : undefined;
   if (ratio) settings.ratio = ratio;
-  settings.duration = typeof params.duration === 'number' && params.duration > 0 ? Math.round(params.duration) : 5;
+  // Whole seconds; a node may hold the duration as text.
+  const seconds = Number(params.duration);
+  settings.duration = Number.isFinite(seconds) && seconds > 0 ? Math.round(seconds) : 5;
   if (typeof params.seed === 'number' && Number.isInteger(params.seed) && params.seed >= 0) settings.seed = params.seed;
   settings.watermark = true;
   const model = seedanceModel(modelId);

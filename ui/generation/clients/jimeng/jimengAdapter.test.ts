@@ -57,10 +57,10 @@ describe('submissions', () => {
       body: { req_key: 'jimeng_ti2v_v30_pro', prompt: 'waves', seed: 3, frames: 241, aspect_ratio: '9:16' },
     },
     {
-      name: 'first frame to video',
+      name: 'first frame to video, the duration held as text',
       op: 'generateVideo' as const,
-      params: { generationMode: 'image_to_video', startImage: 'https://a/first.png', resolution: '21:9', seed: -1 },
-      body: { req_key: 'jimeng_ti2v_v30_pro', image_urls: ['https://a/first.png'], frames: 121, aspect_ratio: '21:9' },
+      params: { generationMode: 'image_to_video', startImage: 'https://a/first.png', resolution: '21:9', seed: -1, duration: '10' as unknown as number },
+      body: { req_key: 'jimeng_ti2v_v30_pro', image_urls: ['https://a/first.png'], frames: 241, aspect_ratio: '21:9' },
     },
   ])('$name', async ({ op, params, body }) => {
     const result = await jimeng()[op](params);

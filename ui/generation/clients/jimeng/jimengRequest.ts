@@ -54,7 +54,8 @@ export function jimengVideoBody(params: GenerationParams): Record<string, unknow
     if (first) body.image_urls = [first];
   }
   if (typeof params.seed === 'number' && Number.isInteger(params.seed) && params.seed !== -1) body.seed = params.seed;
-  body.frames = typeof params.duration === 'number' && params.duration >= 10 ? 241 : 121;
+  // Five or ten seconds (a node may hold the duration as text).
+  body.frames = Number(params.duration) >= 10 ? 241 : 121;
   const ratio = [params.aspectRatio, params.resolution].find((value) => value && VIDEO_RATIOS.has(value));
   if (ratio) body.aspect_ratio = ratio;
   return body;
