@@ -35,8 +35,12 @@ describe('every service request leaves through the host', { skip: !existsSync(te
 
   before(async () => {
     fakes = await startFakes();
-    const serviceBases = { seedream: fakes.bases.arkApi, minimaxSpeech: fakes.bases.minimaxSpeech };
-    driver = await desktop.start({ LUMEN_ARK_BASE_URL: fakes.bases.ark, LUMEN_SERVICE_BASES: JSON.stringify(serviceBases) });
+    const serviceBases = { minimaxSpeech: fakes.bases.minimaxSpeech };
+    driver = await desktop.start({
+      LUMEN_ARK_BASE_URL: fakes.bases.ark,
+      LUMEN_VOLC_VISUAL_BASE_URL: fakes.bases.jimeng,
+      LUMEN_SERVICE_BASES: JSON.stringify(serviceBases),
+    });
     await driver.executeScript(`${consoleCapture}\n${await buildProbe('generationProbe')}`);
 
     const { credentials: keys, bases } = fakes;
@@ -45,7 +49,7 @@ describe('every service request leaves through the host', { skip: !existsSync(te
     await saveProvider('seedream', { 'API Key (Bearer Token)': keys.ark.apiKey });
     await saveProvider('minimax', { 'API Key (Bearer Token)': keys.minimax.apiKey }, bases.minimax);
     await saveProvider('kling', { 'ACCESS KEY': keys.kling.accessKey, 'SECRET KEY': keys.kling.secretKey }, bases.kling);
-    await saveProvider('jimeng', { 'API Key (Bearer Token)': `${keys.jimeng.ak}:${keys.jimeng.sk}` }, bases.jimeng);
+    await saveProvider('jimeng', { 'AK:SK': `${keys.jimeng.ak}:${keys.jimeng.sk}` });
     await closeSettings();
 
     promptId = await addNode('input', 'prompt');
@@ -160,19 +164,18 @@ describe('every service request leaves through the host', { skip: !existsSync(te
   const carries = {
     ark: (arrival) => arrival.auth === 'bearer',
     kling: (arrival) => /^Bearer eyJ[\w-]+\.[\w-]+\.[\w-]+$/.test(arrival.headers.authorization ?? '') && !arrival.authProblem,
-    jimeng: (arrival) => arrival.headers.authorization === `${fakes.credentials.jimeng.ak}:${fakes.credentials.jimeng.sk}`,
+    // Signed in the host with the pair, which itself reaches no service.
+    jimeng: (arrival) => arrival.auth === 'signed' && !JSON.stringify(arrival.headers).includes(fakes.credentials.jimeng.sk),
   };
 
   const families = [
-    { family: 'ARK image', service: 'ark', carries: carries.ark, run: run.node('imageGen'), result: shownOnNode('img'),
-      prepare: () => fakes.behaviour('ark', { imageMode: 'task' }) },
+    { family: 'ARK image', service: 'ark', carries: carries.ark, run: run.node('imageGen'), result: shownOnNode('img') },
     { family: 'ARK video', service: 'ark', carries: carries.ark, run: run.node('videoGen'), result: shownOnNode('video') },
     { family: 'MiniMax image', service: 'minimax', carries: bearer('minimax'), run: run.node('imageGen', 'minimax-image-01'), result: shownOnNode('img') },
     { family: 'Kling image', service: 'kling', carries: carries.kling, run: run.node('imageGen', 'kling-v1'), result: shownOnNode('img') },
-    { family: 'Jimeng video', service: 'jimeng', carries: carries.jimeng, run: run.node('videoGen', 'jimeng-v2'), result: shownOnNode('video') },
+    { family: 'Jimeng video', service: 'jimeng', carries: carries.jimeng, run: run.node('videoGen', 'jimeng_ti2v_v30_pro'), result: shownOnNode('video') },
     { family: 'MiniMax video', service: 'minimax', carries: bearer('minimax'), run: run.node('videoGen', 'minimax-video'), result: shownOnNode('video') },
-    { family: 'Seedream', service: 'ark', carries: carries.ark, run: run.seedream(), result: shownOnNode('img'),
-      prepare: () => fakes.behaviour('ark', { imageMode: 'task' }) },
+    { family: 'Seedream', service: 'ark', carries: carries.ark, run: run.seedream(), result: shownOnNode('img') },
     { family: 'MiniMax speech', service: 'minimaxSpeech', carries: bearer('minimax'), run: run.speech(),
       result: async ({ id, task }) => {
         assert.equal(task.status, 'completed', task.error);

@@ -47,7 +47,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await openKeySettings();
     await saveProvider('minimax', { 'API Key (Bearer Token)': fakes.credentials.minimax.apiKey }, fakes.bases.minimax);
     await saveProvider('kling', { 'ACCESS KEY': fakes.credentials.kling.accessKey, 'SECRET KEY': fakes.credentials.kling.secretKey }, fakes.bases.kling);
-    await saveProvider('jimeng', { 'AK:SK': jimengKey() }, fakes.bases.jimeng);
+    await saveProvider('jimeng', { 'AK:SK': jimengKey() });
     await closeSettings();
 
     promptId = await addNode('input', 'prompt');
