@@ -3,7 +3,10 @@
 // against the local fakes, signing with the fakes' own checked signature code. The host's real
 // command is tested on its own (host/tests) and end to end (tests/desktop).
 import { STATUS_CODES } from 'node:http';
-import type { Fakes } from '../../tests/fakes/index.mjs';
+import { afterAll, beforeAll, beforeEach, vi } from 'vitest';
+import { invoke, isHostAvailable } from '../base/bridge';
+import { generationClock } from '../generation/clients/generationClock';
+import { type Fakes, startFakes } from '../../tests/fakes/index.mjs';
 import { expectedSignature } from '../../tests/fakes/services/volcengine.mjs';
 
 interface ProxyArgs {
@@ -70,4 +73,30 @@ export function volcengineHostDouble(fakes: Fakes) {
     });
     return answerOf(response);
   };
+}
+
+/**
+ * The fakes and the host stand-in for a test file of the Volcengine clients, which mocks
+ * '../base/bridge' itself. Each test starts with fresh fakes, the host present, no poll
+ * waits, and the console lines collected.
+ */
+export function volcengineTestbed() {
+  let fakes: Fakes;
+  let lines: string[] = [];
+  beforeAll(async () => {
+    fakes = await startFakes();
+  });
+  afterAll(() => fakes.close());
+  beforeEach(() => {
+    fakes.reset();
+    lines = [];
+    for (const channel of ['log', 'info', 'warn', 'error'] as const) {
+      vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
+    }
+    vi.mocked(isHostAvailable).mockReturnValue(true);
+    vi.mocked(invoke).mockReset();
+    vi.mocked(invoke).mockImplementation(volcengineHostDouble(fakes) as never);
+    vi.spyOn(generationClock, 'sleep').mockResolvedValue();
+  });
+  return { fakes: () => fakes, lines: () => lines };
 }

@@ -1,14 +1,13 @@
 // @vitest-environment node
 // The ARK clients against the strict ARK fake, through a stand-in of the host's proxy command.
 // Protocol: "图片生成 API" (docs/82379/1541523) and "创建视频生成任务" (docs/82379/1520757), read 2026-12-18.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => true) }));
 
 import { invoke, isHostAvailable } from '../../../base/bridge';
-import { type Fakes, startFakes } from '../../../../tests/fakes/index.mjs';
-import { volcengineHostDouble } from '../../../test/volcengineHostDouble';
-import { generationClock } from '../generationClock';
+import type { Fakes } from '../../../../tests/fakes/index.mjs';
+import { volcengineTestbed } from '../../../test/volcengineHostDouble';
 import { DoubaoGenerator } from './doubaoGenerator';
 import { DoubaoVideoAdapter } from './doubaoVideoAdapter';
 import { NO_ARK_CREDENTIAL, arkRequest } from './arkRequest';
@@ -16,23 +15,12 @@ import { fitSize, sizeForRatio } from './arkImageRequest';
 import { NEEDS_HOST } from './volcengineHost';
 
 const ENDPOINT = 'ep-20250101000000-abcde';
+const testbed = volcengineTestbed();
 let fakes: Fakes;
 let lines: string[];
-
-beforeAll(async () => {
-  fakes = await startFakes();
-});
-afterAll(() => fakes.close());
 beforeEach(() => {
-  fakes.reset();
-  lines = [];
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
-  }
-  vi.mocked(isHostAvailable).mockReturnValue(true);
-  vi.mocked(invoke).mockReset();
-  vi.mocked(invoke).mockImplementation(volcengineHostDouble(fakes) as never);
-  vi.spyOn(generationClock, 'sleep').mockResolvedValue();
+  fakes = testbed.fakes();
+  lines = testbed.lines();
 });
 afterEach(() => {
   vi.unstubAllGlobals();

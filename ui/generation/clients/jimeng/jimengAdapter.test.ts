@@ -2,34 +2,22 @@
 // The Jimeng client against the strict Jimeng fake, through a stand-in of the host's proxy
 // command (the host signs; the pair goes nowhere else). Protocol: "即梦AI-图片生成4.0" and
 // "即梦AI-视频生成3.0 Pro", https://www.volcengine.com/docs/85621, read 2026-12-18.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => true) }));
 
-import { invoke, isHostAvailable } from '../../../base/bridge';
-import { type Fakes, startFakes } from '../../../../tests/fakes/index.mjs';
-import { volcengineHostDouble } from '../../../test/volcengineHostDouble';
-import { generationClock } from '../generationClock';
+import { isHostAvailable } from '../../../base/bridge';
+import type { Fakes } from '../../../../tests/fakes/index.mjs';
+import { volcengineTestbed } from '../../../test/volcengineHostDouble';
 import { JIMENG_CONFIG_REQUIRED, JIMENG_MISSING_KEYS, JimengAdapter, NEEDS_HOST } from './jimengAdapter';
 import { NO_FIRST_LAST_FRAME } from './jimengRequest';
 
+const testbed = volcengineTestbed();
 let fakes: Fakes;
 let lines: string[];
-
-beforeAll(async () => {
-  fakes = await startFakes();
-});
-afterAll(() => fakes.close());
 beforeEach(() => {
-  fakes.reset();
-  lines = [];
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
-  }
-  vi.mocked(isHostAvailable).mockReturnValue(true);
-  vi.mocked(invoke).mockReset();
-  vi.mocked(invoke).mockImplementation(volcengineHostDouble(fakes) as never);
-  vi.spyOn(generationClock, 'sleep').mockResolvedValue();
+  fakes = testbed.fakes();
+  lines = testbed.lines();
 });
 
 const jimeng = () => new JimengAdapter({ ak: fakes.credentials.jimeng.ak, sk: fakes.credentials.jimeng.sk });

@@ -2,36 +2,23 @@
 // The Seedream client on ARK's image generations, against the strict ARK fake through a
 // stand-in of the host's proxy command. Protocol: "图片生成 API",
 // https://www.volcengine.com/docs/82379/1541523, read 2026-12-18.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => true) }));
 
-import { invoke, isHostAvailable } from '../../../base/bridge';
-import { type Fakes, startFakes } from '../../../../tests/fakes/index.mjs';
-import { volcengineHostDouble } from '../../../test/volcengineHostDouble';
-import { generationClock } from '../generationClock';
+import type { Fakes } from '../../../../tests/fakes/index.mjs';
+import { volcengineTestbed } from '../../../test/volcengineHostDouble';
 import { NO_TASK_READ, SeedreamAdapter } from './seedreamAdapter';
 import { SeedreamApiError } from './seedreamApiError';
 import { seedreamGenerator } from './seedreamGenerator';
 import { buildSeedreamPayload } from './seedreamPayload';
 
+const testbed = volcengineTestbed();
 let fakes: Fakes;
 let lines: string[];
-
-beforeAll(async () => {
-  fakes = await startFakes();
-});
-afterAll(() => fakes.close());
 beforeEach(() => {
-  fakes.reset();
-  lines = [];
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
-  }
-  vi.mocked(isHostAvailable).mockReturnValue(true);
-  vi.mocked(invoke).mockReset();
-  vi.mocked(invoke).mockImplementation(volcengineHostDouble(fakes) as never);
-  vi.spyOn(generationClock, 'sleep').mockResolvedValue();
+  fakes = testbed.fakes();
+  lines = testbed.lines();
 });
 
 const key = () => fakes.credentials.ark.apiKey;
