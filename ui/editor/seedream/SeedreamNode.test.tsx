@@ -192,9 +192,9 @@ describe('Seedream node', () => {
     fireEvent.click(screen.getAllByTitle('移除图片')[2]);
     fireEvent.click(screen.getByTestId('seedream-run'));
     await waitFor(() => expect(data().task?.status).toBe('completed'));
-    const sent = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body)).InputImages;
-    expect(sent.map((image: { url: string }) => image.url.slice(0, 22))).toEqual(['data:image/png;base64,', 'data:image/png;base64,']);
-    expect(sent[1].url).toBe('data:image/png;base64,AAAA');
+    const sent: string[] = JSON.parse(String((fetch.mock.calls[0] as unknown as [string, RequestInit])[1].body)).image;
+    expect(sent.map((url) => url.slice(0, 22))).toEqual(['data:image/png;base64,', 'data:image/png;base64,']);
+    expect(sent[1]).toBe('data:image/png;base64,AAAA');
   });
 
   it('several results show as a grid of downloads; saving reports how many were saved', async () => {
