@@ -1,62 +1,60 @@
 // Lint for the interface. Besides the usual TypeScript and hook rules it keeps
 // the layers running one way: a folder imports only from the folders below it.
+// The layers are zones over resolved paths, so every spelling of an import
+// ("./../x", "../../../x", import()) at any depth is judged by where it lands.
 import js from '@eslint/js';
+import boundaries from 'eslint-plugin-boundaries';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
-/** Each folder and the folders it must not import (the ones above it, and its sibling). */
-const forbidden = {
-  base: ['storage', 'graph', 'generation', 'editor', 'workspace', 'app'],
-  storage: ['graph', 'generation', 'editor', 'workspace', 'app'],
-  graph: ['generation', 'editor', 'workspace', 'app'],
-  generation: ['editor', 'workspace', 'app'],
-  editor: ['workspace', 'app'],
-  workspace: ['editor', 'app'],
-};
+/**
+ * The layers from the bottom up, each with the layers it may use besides itself.
+ * Folders are relative to `ui/`; a file belongs to the first zone whose folder holds it.
+ */
+const generationJobs = ['catalogs', 'stores', 'clients', 'registry', 'llm', 'tasks', 'queue', 'scheduler', 'execution', 'workflow'];
+const belowGeneration = ['base', 'storage', 'graph'];
 
-/** Inside generation/ the job folders run one way too. */
-const forbiddenInGeneration = {
-  catalogs: ['stores', 'clients', 'registry', 'execution', 'workflow', 'tasks', 'scheduler', 'queue', 'llm'],
-  stores: ['clients', 'registry', 'execution', 'workflow', 'tasks', 'scheduler', 'queue', 'llm'],
-  clients: ['registry', 'execution', 'workflow', 'tasks', 'scheduler', 'queue', 'llm'],
-  registry: ['execution', 'workflow', 'tasks', 'scheduler', 'queue'],
-};
-
-const MAX_DEPTH = 6;
-
-/** A pattern for a file `depth` folders below `ui/`: `depth` "../" steps reach a top folder exactly. */
-function pattern(depth, names, message) {
-  return { regex: `^(\\.\\./){${depth}}(${names.join('|')})(/|$)`, message };
-}
-
-/** The same patterns for import declarations and for import() calls. */
-function restrict(files, patterns) {
-  const calls = patterns.map(({ regex, message }) => ({
-    selector: `ImportExpression > Literal[value=/${regex.replace(/\//g, '\\/')}/]`,
-    message,
-  }));
-  return { files, rules: { 'no-restricted-imports': ['error', { patterns }], 'no-restricted-syntax': ['error', ...calls] } };
-}
-
-const glob = (folder, depth) => [`${folder}/${'*/'.repeat(depth - 1)}*.{ts,tsx}`];
-
-/** One config per folder and depth (a later config for the same rule replaces the earlier). */
-const layerRules = [
-  ...Object.entries(forbidden).flatMap(([folder, above]) =>
-    Array.from({ length: MAX_DEPTH }, (_, index) =>
-      restrict(glob(folder, index + 1), [pattern(index + 1, above, `${folder}/ may not import ${above.join(', ')}: imports only go down the layers.`)]),
-    ),
-  ),
-  ...Object.entries(forbiddenInGeneration).flatMap(([job, above]) =>
-    Array.from({ length: MAX_DEPTH - 1 }, (_, index) =>
-      restrict(glob(`generation/${job}`, index + 1), [
-        pattern(index + 2, forbidden.generation, `generation/ may not import ${forbidden.generation.join(', ')}: imports only go down the layers.`),
-        pattern(index + 1, above, `generation/${job}/ may not import generation/${above.join(', generation/')}: imports only go down the layers.`),
-      ]),
-    ),
-  ),
+const zones = [
+  { folder: 'base', uses: [] },
+  { folder: 'storage', uses: ['base'] },
+  { folder: 'graph', uses: ['base', 'storage'] },
+  // Inside generation/ the job folders run one way too: each uses only those before it.
+  ...generationJobs.map((job, index) => ({
+    folder: `generation/${job}`,
+    uses: [...belowGeneration, ...generationJobs.slice(0, index).map((below) => `generation/${below}`)],
+  })),
+  { folder: 'generation', uses: [...belowGeneration, ...generationJobs.map((job) => `generation/${job}`)] },
 ];
+const allGeneration = ['generation', ...generationJobs.map((job) => `generation/${job}`)];
+zones.push(
+  { folder: 'editor', uses: [...belowGeneration, ...allGeneration] },
+  { folder: 'workspace', uses: [...belowGeneration, ...allGeneration] },
+  { folder: 'app', uses: [...belowGeneration, ...allGeneration, 'editor', 'workspace'] },
+);
+
+const layerRules = {
+  files: ['**/*.{ts,tsx}'],
+  plugins: { boundaries },
+  settings: {
+    'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.mjs'] } },
+    'boundaries/elements': zones.map(({ folder }) => ({ type: folder, pattern: folder, partialMatch: false })),
+    'boundaries/legacy-templates': false,
+  },
+  rules: {
+    'boundaries/dependencies': [
+      'error',
+      {
+        default: 'disallow',
+        message: '{{ from.element.type }}/ may not import {{ to.element.type }}/: imports only go down the layers.',
+        policies: zones.map(({ folder, uses }) => ({
+          from: { element: { type: folder } },
+          allow: { to: { element: { type: uses.length > 0 ? uses : '!**' } } },
+        })),
+      },
+    ],
+  },
+};
 
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**'] },
@@ -81,5 +79,5 @@ export default tseslint.config(
     extends: [js.configs.recommended],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
-  ...layerRules,
+  layerRules,
 );
