@@ -72,14 +72,14 @@ TEST(VolcengineAgainstFakes, BearerPairAndVisualRoads) {
   environment.keys = &keys;
 
   const std::string image = R"({"model":"doubao-seedream-4-5-251128","prompt":"cat","size":"2K"})";
-  auto bearer = commands::volcano_ark_proxy({"/images/generations", image, kUuidKey, std::nullopt, std::nullopt, "POST"}, environment);
+  auto bearer = commands::volcano_ark_proxy({"/images/generations", image, kUuidKey, std::nullopt, std::nullopt, "POST", std::nullopt}, environment);
   ASSERT_TRUE(bearer.ok()) << bearer.error();
   EXPECT_NE(bearer.value().find("/media/image.png"), std::string::npos);
 
   const std::string endpoint = "ep-20250101000000-abcde";
   const std::string video = R"({"model":")" + endpoint + R"(","content":[{"type":"text","text":"waves"}]})";
   auto submitted = commands::volcano_ark_proxy(
-      {"contents/generations/tasks", video, std::string("short"), kAccessKey, kSecretKey, "POST"}, environment);
+      {"contents/generations/tasks", video, std::string("short"), kAccessKey, kSecretKey, "POST", std::nullopt}, environment);
   ASSERT_TRUE(submitted.ok()) << submitted.error();
   const std::string id = nlohmann::json::parse(submitted.value())["id"];
   commands::ArkCall read{"contents/generations/tasks/" + id, "", std::nullopt, kAccessKey, kSecretKey, "GET", endpoint};
@@ -90,7 +90,7 @@ TEST(VolcengineAgainstFakes, BearerPairAndVisualRoads) {
   commands::ArkKeyCache fresh;
   environment.keys = &fresh;
   auto wrong = commands::volcano_ark_proxy(
-      {"contents/generations/tasks", video, std::nullopt, kAccessKey, "not-the-secret", "POST"}, environment);
+      {"contents/generations/tasks", video, std::nullopt, kAccessKey, "not-the-secret", "POST", std::nullopt}, environment);
   ASSERT_FALSE(wrong.ok());
   EXPECT_TRUE(wrong.error().starts_with("火山方舟 AK/SK 换取 API Key 失败 (401 Unauthorized): SignatureDoesNotMatch"))
       << wrong.error();

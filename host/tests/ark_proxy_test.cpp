@@ -37,16 +37,10 @@ ArkCall make_call(std::string endpoint, std::string body, std::optional<std::str
                   std::optional<std::string> access_key = std::nullopt,
                   std::optional<std::string> secret_key = std::nullopt, std::string method = "POST") {
   return ArkCall{std::move(endpoint), std::move(body), std::move(api_key), std::move(access_key), std::move(secret_key),
-                 std::move(method)};
+                 std::move(method), std::nullopt};
 }
 
 PeerReply ok_json(const SeenRequest&) { return {http_response(200, "OK", "{\"data\":[]}", "Content-Type: application/json\r\n")}; }
-
-std::vector<std::string> names(const SeenRequest& request) {
-  std::vector<std::string> found;
-  for (const auto& header : request.headers) found.push_back(header.first);
-  return found;
-}
 
 TEST(ArkProxy, BearerRoad) {
   ArkFixture ark(ok_json);

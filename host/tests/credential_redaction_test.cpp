@@ -105,7 +105,7 @@ TEST(CredentialRedaction, TheArkProxyLogsItsUrlWithoutKeys) {
   std::string log;
   environment.log = [&](const std::string& line) { log += line + "\n"; };
   commands::ArkCall call{"contents/generations/tasks?api_key=ArkQuerySecret01", "{}", "ArkBearerSecret-0123456789",
-                         std::nullopt, std::nullopt, "GET"};
+                         std::nullopt, std::nullopt, "GET", std::nullopt};
   auto answer = commands::volcano_ark_proxy(call, environment);
   EXPECT_EQ(answer.error(), "API错误 (500 Internal Server Error): down");
   EXPECT_NE(log.find("请求URL: " + peer.url("/api/v3/contents/generations/tasks?api_key=***")), std::string::npos) << log;

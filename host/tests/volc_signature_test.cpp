@@ -18,19 +18,22 @@ nlohmann::json vectors() {
   return nlohmann::json::parse(file);
 }
 
-// The reference's worked example, every intermediate value, and a signed POST body.
+// The reference's worked example with every intermediate value, a signed POST body, and
+// the headers the host signs besides host and x-date.
 TEST(VolcSignature, MatchesTheVectors) {
   const auto all = vectors();
   ASSERT_FALSE(all["cases"].empty());
+  EXPECT_EQ(all["cases"][0]["source"].get<std::string>().rfind("published", 0), 0u) << "the worked example comes first";
   for (const auto& c : all["cases"]) {
     const std::string name = c["name"];
     const auto text = [&](const char* key) { return c[key].get<std::string>(); };
     const std::string method = text("method"), host = text("host"), path = text("path"), query = text("query"),
                       content_type = text("contentType"), body = text("body"), x_date = text("xDate");
     const std::string region = text("region"), service = text("service");
+    const bool signs_hash = text("signedHeaders").find("x-content-sha256") != std::string::npos;
     EXPECT_EQ(volc_canonical_query(query), text("canonicalQuery")) << name;
-    const VolcSigned done = volc_sign({method, host, path, query, content_type, body, x_date}, text("accessKey"),
-                                      text("secretKey"), {region, service});
+    const VolcSigned done = volc_sign({method, host, path, query, content_type, body, x_date, signs_hash},
+                                      text("accessKey"), text("secretKey"), {region, service});
     EXPECT_EQ(done.content_sha256, text("bodySha256")) << name;
     EXPECT_EQ(done.canonical_request, text("canonicalRequest")) << name;
     EXPECT_EQ(done.string_to_sign, text("stringToSign")) << name;

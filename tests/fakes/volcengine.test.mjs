@@ -47,11 +47,12 @@ function signedPost(url, body, pair, scope) {
 
 test('the signature check agrees with the shared vectors (the reference\'s worked example first)', () => {
   const vectors = JSON.parse(readFileSync(new URL('../vectors/volc-signature.json', import.meta.url), 'utf8'));
+  assert.match(vectors.cases[0].source, /^published/);
   for (const c of vectors.cases) {
     const headers = { 'content-type': c.contentType, host: c.host, 'x-content-sha256': c.bodySha256, 'x-date': c.xDate };
     const signature = expectedSignature({
       method: c.method, host: c.host, path: c.path, search: `?${c.query}`, headers,
-      signedHeaders: 'content-type;host;x-content-sha256;x-date', body: c.body, xDate: c.xDate,
+      signedHeaders: c.signedHeaders, body: c.body, xDate: c.xDate,
       secretKey: c.secretKey, region: c.region, service: c.service,
     });
     assert.equal(signature, c.signature, c.name);

@@ -112,7 +112,7 @@ VolcSigned volc_sign(const VolcRequest& request, std::string_view access_key, st
   };
   if (!request.content_type.empty()) add("content-type", request.content_type);
   add("host", request.host);
-  add("x-content-sha256", out.content_sha256);
+  if (request.sign_content_sha256) add("x-content-sha256", out.content_sha256);
   add("x-date", request.x_date);
 
   out.canonical_request.append(request.method).append("\n");

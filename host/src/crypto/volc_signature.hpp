@@ -2,8 +2,9 @@
 
 // Volcengine's request signature (HMAC-SHA256 over a canonical request, keyed by a
 // key derived from the secret, date, region and service), as its signing reference
-// gives it: https://www.volcengine.com/docs/6369/67269 (method) and /67270 (worked
-// example), read 2026-12-18.
+// gives it: "签名方法" https://www.volcengine.com/docs/6369/67269 and "签名过程Demo"
+// https://www.volcengine.com/docs/6369/67270 (its worked example, X-Date 20240619T071306Z,
+// is the first case of tests/vectors/volc-signature.json); read 2026-12-18.
 
 #include <chrono>
 #include <string>
@@ -24,6 +25,9 @@ struct VolcRequest {
   std::string_view content_type;  // signed when not empty
   std::string_view body;
   std::string_view x_date;        // "%Y%m%dT%H%M%SZ" in UTC
+  // The body's hash also travels as the signed X-Content-Sha256 header, as the SDKs send
+  // it; the reference's worked example signs only host and x-date.
+  bool sign_content_sha256 = true;
 };
 
 struct VolcSigned {
