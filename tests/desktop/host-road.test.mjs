@@ -162,6 +162,7 @@ describe('every service request leaves through the host', { skip: !existsSync(te
   // What each family's credential looks like as it arrives.
   const bearer = (service) => (arrival) => arrival.headers.authorization === `Bearer ${fakes.credentials[service].apiKey}`;
   const carries = {
+    ideogram: (arrival) => arrival.headers['api-key'] === fakes.credentials.ideogram.apiKey && arrival.headers.authorization === undefined,
     ark: (arrival) => arrival.auth === 'bearer',
     kling: (arrival) => /^Bearer eyJ[\w-]+\.[\w-]+\.[\w-]+$/.test(arrival.headers.authorization ?? '') && !arrival.authProblem,
     // Signed in the host with the pair, which itself reaches no service.
@@ -191,11 +192,11 @@ describe('every service request leaves through the host', { skip: !existsSync(te
       ['OpenAI image', 'image', 'openaiSora', 'openai_sora', 'openai', null],
       ['Leonardo image', 'image', 'leonardoAI', 'leonardo_ai', 'leonardo', 'image.png'],
       ['Adobe Firefly image', 'image', 'adobeFirefly', 'adobe_firefly', 'firefly', 'image.png'],
-      ['Ideogram image', 'image', 'ideogram', 'ideogram', 'ideogram', 'image.png'],
+      ['Ideogram image', 'image', 'ideogram', 'ideogram', 'ideogram', 'image.png', carries.ideogram],
       ['Recraft image', 'image', 'recraftAI', 'recraft_ai', 'recraft', 'image.png'],
       ['Haiper video', 'video', 'haiperAI', 'haiper_ai', 'haiper', 'pending'],
-    ].map(([family, kind, provider, keyId, service, media]) => ({
-      family, service, carries: bearer(service), run: run.probe(kind, provider, keyId, service),
+    ].map(([family, kind, provider, keyId, service, media, credential]) => ({
+      family, service, carries: credential ?? bearer(service), run: run.probe(kind, provider, keyId, service),
       result: media === 'pending' ? pendingWith : completedWith(media),
     })),
   ];

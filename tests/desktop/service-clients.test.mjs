@@ -166,8 +166,9 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
       { name: 'a Stability AI image at once', kind: 'image', provider: 'stabilityAI', id: 'stability_ai', service: 'stability', media: null, reads: 0 },
       { name: 'a Leonardo image, followed', kind: 'image', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'image.png', reads: 2 },
       { name: 'an Adobe Firefly image, followed', kind: 'image', provider: 'adobeFirefly', id: 'adobe_firefly', service: 'firefly', media: 'image.png', reads: 3 },
-      { name: 'an Ideogram image, followed', kind: 'image', provider: 'ideogram', id: 'ideogram', service: 'ideogram', media: 'image.png', reads: 2 },
-      { name: 'a Recraft image, followed', kind: 'image', provider: 'recraftAI', id: 'recraft_ai', service: 'recraft', media: 'image.png', reads: 2 },
+      { name: 'an Ideogram image at once', kind: 'image', provider: 'ideogram', id: 'ideogram', service: 'ideogram', media: 'image.png', reads: 0,
+        credential: (r) => r.headers['api-key'] === fakes.credentials.ideogram.apiKey },
+      { name: 'a Recraft image at once', kind: 'image', provider: 'recraftAI', id: 'recraft_ai', service: 'recraft', media: 'image.png', reads: 0 },
     ];
     for (const row of rows) {
       test(row.name, SLOW, async () => {
@@ -178,7 +179,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
         if (row.media) assert.match(result.resultUrl, new RegExp(`^http://127\\.0\\.0\\.1:\\d+/media/${row.media.replace('.', '\\.')}$`));
         else assert.match(result.resultUrl, /^data:image\/png;base64,iVBOR/);
         const accepted = fakes.requests({ service: row.service }).filter((r) => [200, 201, 202].includes(r.status));
-        assert.ok(accepted.every((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`));
+        const credential = row.credential ?? ((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`);
+        assert.ok(accepted.length > 0 && accepted.every(credential));
         assert.equal(accepted.filter((r) => r.method === 'GET').length, row.reads);
         if (row.reads) assert.equal(progress.at(-1), 100);
       });

@@ -261,11 +261,6 @@ const bearerServices = [
   { service: 'openai', base: 'openaiImages', submit: '/images/generations',
     body: { model: 'gpt-image-1', prompt: 'cat', n: 1, size: '1536x1024', quality: 'high', unknown: 1 },
     bad: { size: '1792x1024' }, result: (a) => a.data[0].b64_json.startsWith('iVBOR') },
-  { service: 'stability', base: 'stability', submit: '/generation/stable-diffusion-3/text-to-image',
-    body: { prompt: 'cat', aspect_ratio: '16:9', seed: 0, output_format: 'png', model: 'sd3', mode: 'text-to-image' },
-    bad: { aspect_ratio: '720p' }, result: (a) => a.artifacts[0].base64 && 'base64' },
-  { service: 'stability', base: 'stability', submit: '/image-to-video', body: { image: 'iVBOR', seed: 0, cfg_scale: 1.8, motion_bucket_id: 127 },
-    bad: { image: 'data:image/png;base64,iVBOR' }, read: (id) => `/image-to-video/result/${id}`, id: (a) => a.id, url: (r) => r.video },
   { service: 'pika', base: 'pika', submit: '/generate',
     body: { prompt: 'wave', aspect_ratio: '16:9', camera: { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' }, parameters: { guidance_scale: 12, motion: 1 } },
     bad: { camera: undefined }, read: (id) => `/jobs/${id}`, id: (a) => a.id, url: (r) => r.video_url },
@@ -282,12 +277,6 @@ const bearerServices = [
     body: { prompt: 'cat', modelId: 'm', width: 1920, height: 1920, num_images: 1, guidance_scale: 7, steps: 30, presetStyle: 'DYNAMIC', promptMagic: true },
     bad: { width: '1920' }, read: (id) => `/generations/${id}`, id: (a) => a.sdGenerationJob.generationId,
     url: (r) => r.generations_by_pk.generated_images[0]?.url },
-  { service: 'ideogram', base: 'ideogram', submit: '/generate',
-    body: { prompt: 'cat', aspect_ratio: '1:1', model: 'V_2', magic_prompt_option: 'AUTO', seed: -1, style_type: 'PHOTOGRAPHY' },
-    bad: { model: 'V_9' }, read: (id) => `/tasks/${id}`, id: (a) => a.id, url: (r) => r.images?.[0].url },
-  { service: 'recraft', base: 'recraft', submit: '/images/generations',
-    body: { prompt: 'cat', model: 'recraft-v3', style: 'realistic_image', size: '1024x1024', style_id: 'realistic_image', colors: [] },
-    bad: { size: '1920x1920' }, read: (id) => `/images/${id}`, id: (a) => a.id, url: (r) => r.data?.[0].url },
 ];
 
 for (const row of bearerServices) {

@@ -11,6 +11,8 @@ export interface RecordedRequest {
   rawHeaders: string[];
   body: string;
   json: any;
+  /** A multipart/form-data body's fields (files as {filename, type, size}). */
+  form?: Record<string, string | { filename: string; type: string; size: number }>;
   status: number | string | null;
   auth?: string;
   authProblem?: string;

@@ -57,7 +57,7 @@ export function serviceBases(origin) {
     qwen: `${origin}/qwen`,
     // Image and video services: each is the client's whole base, as its "API地址" setting takes it.
     openaiImages: `${origin}/openai/v1`,
-    stability: `${origin}/stability/v1`,
+    stability: `${origin}/stability`,
     pika: `${origin}/pika`,
     luma: `${origin}/luma/dream-machine/v1`,
     haiper: `${origin}/haiper/v2`,

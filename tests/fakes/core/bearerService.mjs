@@ -69,3 +69,28 @@ export function resultUrl(ctx, kind) {
 export function pngBase64() {
   return MEDIA['image.png'].bytes.toString('base64');
 }
+
+// A multipart/form-data body read as the service reads it; answers 400 and null otherwise.
+// The fields are recorded as `form` (files as {filename, type, size}) for the tests to read.
+export async function readForm(ctx, refusal = (message) => ({ error: { message } })) {
+  const type = ctx.req.headers['content-type'] ?? '';
+  if (!type.startsWith('multipart/form-data')) {
+    ctx.reply(400, refusal('Content-Type must be multipart/form-data'));
+    return null;
+  }
+  let form;
+  try {
+    form = await new Request('http://fake.invalid/', { method: 'POST', headers: { 'content-type': type }, body: ctx.body }).formData();
+  } catch {
+    ctx.reply(400, refusal('malformed multipart body'));
+    return null;
+  }
+  const fields = {};
+  for (const [name, value] of form) {
+    fields[name] = typeof value === 'string' ? value : { filename: value.name, type: value.type, size: value.size };
+  }
+  ctx.record.form = fields;
+  return fields;
+}
+
+export const isFile = (v) => !!v && typeof v === 'object' && v.size > 0;

@@ -9,7 +9,7 @@ export { DEFAULT_TIMEOUT_MS } from './serviceRequest';
 
 export interface RequestOptions {
   method?: string;
-  /** A record is sent as its JSON text; a text is sent unchanged. */
+  /** A record is sent as its JSON text; a text or bytes (a multipart form, with its Content-Type in `headers`) unchanged. */
   body?: unknown;
   headers?: Record<string, string>;
 }
@@ -122,13 +122,13 @@ export class BaseGenerator {
   ): Promise<T> {
     const url = this.baseUrl + path;
     const method = options.method || 'GET';
-    const body = bodyText(options.body);
+    const body = options.body instanceof Uint8Array ? undefined : bodyText(options.body);
     const inHost = this.isHostAvailable();
     const retryPolicy: RetryPolicy = { retries, waitMs: doublingWaitMs, logPrefix: '[BaseGenerator]' };
     const headers = mergeHeaders({ 'Content-Type': 'application/json' }, await this.credentialHeaders(), options.headers);
     Logger.info(`[BaseGenerator.request] ${method} ${url} ${inHost ? '经宿主代理' : '页面请求'}`);
     return sendWithRetries(
-      { url, method, headers, body, timeoutMs },
+      { url, method, headers, body: options.body instanceof Uint8Array ? options.body : body, timeoutMs },
       jsonAnswer((status, text) => this.refusalText(status, text)),
       retryPolicy,
     ) as Promise<T>;

@@ -11,13 +11,9 @@ import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
 import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
-import { toDalleSize } from './openai/dalleSizes';
 import { PikaLabsAdapter } from './pika/pikaLabsAdapter';
-import { IdeogramAdapter } from './ideogram/ideogramAdapter';
-import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
 import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
 import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
-import { StabilityAIAdapter } from './stability/stabilityAIAdapter';
 import { toStabilityAspectRatio } from './stability/stabilityAspectRatio';
 
 let fakes: Fakes;
@@ -123,21 +119,6 @@ describe('answers at once', () => {
     fakes.script({ service: 'openai', method: 'POST', status: 200, body: { data: [] } });
     expect(await client.generateImage({ prompt: 'cat' })).toMatchObject({ status: 'failed', error: 'No image generated' });
   });
-
-  it('Stability AI: a video without a start image first makes one and sends its base64 text', async () => {
-    const client = new StabilityAIAdapter(key('stability'), fakes.bases.stability);
-    const pending = await client.generateVideo({ prompt: 'wave', resolution: '720p' });
-    const [image, video] = fakes.requests({ service: 'stability', method: 'POST' });
-    expect(image.json.aspect_ratio).toBe('16:9');
-    expect(video.json.image).toMatch(/^iVBOR/);
-    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'completed', resultUrl: expect.stringMatching(/clip\.mp4$/) });
-  });
-
-  it('Stability AI: a failed start image ends the video at once', async () => {
-    fakes.script({ service: 'stability', method: 'POST', status: 200, body: { artifacts: [] } });
-    const client = new StabilityAIAdapter(key('stability'), fakes.bases.stability);
-    expect(await client.generateVideo({ prompt: 'wave' })).toMatchObject({ status: 'failed', error: 'Failed to generate initial image for video' });
-  });
 });
 
 describe('followed tasks', () => {
@@ -156,8 +137,6 @@ describe('followed tasks', () => {
     ['Pika', () => new PikaLabsAdapter(key('pika'), fakes.bases.pika), 'generateVideo', /clip\.mp4$/],
     ['Luma', () => new LumaAIAdapter(key('luma'), fakes.bases.luma), 'generateVideo', /clip\.mp4$/],
     ['Firefly', () => new AdobeFireflyAdapter(key('firefly'), fakes.bases.firefly), 'generateImage', /image\.png$/],
-    ['Ideogram', () => new IdeogramAdapter(key('ideogram'), fakes.bases.ideogram), 'generateImage', /image\.png$/],
-    ['Recraft', () => new RecraftAIAdapter(key('recraft'), fakes.bases.recraft), 'generateImage', /image\.png$/],
   ] as const)('%s: pending, then completed through its status read', async (_name, make, op, url) => {
     const client: any = make();
     const pending = await client[op]({ prompt: 'p', aspectRatio: '16:9' });
@@ -197,18 +176,13 @@ describe('fixed refusals and tables', () => {
   it.each([
     [() => new PikaLabsAdapter('k').generateImage({}), 'Pika Labs does not support image generation'],
     [() => new LumaAIAdapter('k').generateImage({}), 'Luma AI不支持图片生成'],
-    [() => new IdeogramAdapter('k').generateVideo({}), 'Ideogram不支持视频生成'],
-    [() => new RecraftAIAdapter('k').generateVideo({}), 'Recraft.AI does not support video generation'],
   ])('%#: %s', async (call, text) => {
     expect(await call()).toEqual({ taskId: '', status: 'failed', error: text });
   });
 
   it('ratio tables', () => {
-    expect(['1:1', '3:4', '4:3', '16:9', '9:16', '21:9', undefined].map((r) => toDalleSize(r))).toEqual([
-      '1024x1024', '768x1024', '1024x768', '1792x1024', '1024x1792', '1024x1024', '1024x1024',
-    ]);
-    expect(['16:9', '4:5', '480p', '720p', '1080p', '21:9', undefined].map((r) => toStabilityAspectRatio(r))).toEqual([
-      '16:9', '4:5', '1:1', '16:9', '16:9', '1:1', '1:1',
+    expect(['16:9', '4:5', '4:3', '3:4', '480p', '720p', '1080p', '21:9', '7:3', undefined].map((r) => toStabilityAspectRatio(r))).toEqual([
+      '16:9', '4:5', '5:4', '4:5', '1:1', '16:9', '16:9', '21:9', '1:1', '1:1',
     ]);
   });
 

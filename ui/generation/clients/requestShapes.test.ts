@@ -8,15 +8,12 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 import { type Fakes, type RecordedRequest, klingToken, startFakes } from '../../../tests/fakes/index.mjs';
 import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
 import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
-import { IdeogramAdapter } from './ideogram/ideogramAdapter';
 import { KlingAdapter } from './kling/klingAdapter';
 import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
 import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
 import { PikaLabsAdapter } from './pika/pikaLabsAdapter';
-import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
-import { StabilityAIAdapter } from './stability/stabilityAIAdapter';
 
 let fakes: Fakes;
 let lines: string[];
@@ -46,15 +43,12 @@ const posted = (service: string): RecordedRequest => {
 const clients: Record<string, () => any> = {
   kling: () => new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: fakes.credentials.kling.secretKey }, fakes.bases.kling),
   openai: () => new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages),
-  stability: () => new StabilityAIAdapter(key('stability'), fakes.bases.stability),
   pika: () => new PikaLabsAdapter(key('pika'), fakes.bases.pika),
   luma: () => new LumaAIAdapter(key('luma'), fakes.bases.luma),
   haiper: () => new HaiperAIAdapter(key('haiper'), fakes.bases.haiper),
   minimax: () => new MinimaxVideoAdapter(key('minimax'), fakes.bases.minimax),
   firefly: () => new AdobeFireflyAdapter(key('firefly'), fakes.bases.firefly),
   leonardo: () => new LeonardoAIAdapter(key('leonardo'), fakes.bases.leonardo),
-  ideogram: () => new IdeogramAdapter(key('ideogram'), fakes.bases.ideogram),
-  recraft: () => new RecraftAIAdapter(key('recraft'), fakes.bases.recraft),
 };
 
 interface ShapeRow {
@@ -80,12 +74,6 @@ const rows: ShapeRow[] = [
     answer: { status: 'completed', resultUrl: expect.stringMatching(/^data:image\/png;base64,iVBOR/) } },
   { service: 'openai', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '9:16' }, path: '/v1/images/generations',
     auth: bearerAuth, body: { model: 'gpt-image-1', prompt: 'cat', n: 1, size: '1024x1536' }, answer: { status: 'completed' } },
-  { service: 'stability', op: 'generateImage', params: { prompt: 'cat', negativePrompt: 'x', aspectRatio: '9:16' },
-    path: '/v1/generation/stable-diffusion-3/text-to-image', auth: bearerAuth,
-    body: { prompt: 'cat', negative_prompt: 'x', aspect_ratio: '9:16', seed: 0, output_format: 'png', model: 'sd3', mode: 'text-to-image' },
-    answer: /^data:image\/png;base64,iVBOR/ },
-  { service: 'stability', op: 'generateVideo', params: { referenceImage: 'https://img/start.png' }, path: '/v1/image-to-video', auth: bearerAuth,
-    body: { image: 'https://img/start.png', seed: 0, cfg_scale: 1.8, motion_bucket_id: 127 }, answer: { status: 'pending' } },
   { service: 'pika', op: 'generateVideo', params: { prompt: 'wave', resolution: '16:9', duration: 4, startImage: 's.png' }, path: '/generate', auth: bearerAuth,
     body: { prompt: 'wave', start_image: 's.png', aspect_ratio: '16:9', duration: 4, camera: { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' },
       parameters: { guidance_scale: 12, motion: 1 } }, answer: { status: 'pending' } },
@@ -122,12 +110,6 @@ const rows: ShapeRow[] = [
   { service: 'leonardo', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '16:9' }, path: '/api/rest/v1/generations', auth: bearerAuth,
     body: { prompt: 'cat', modelId: '6bef9f1b-29cb-40c7-b9df-32b51c1f67d3', width: 1920, height: 1080, num_images: 1, guidance_scale: 7, steps: 30,
       presetStyle: 'DYNAMIC', promptMagic: true }, answer: { status: 'pending' } },
-  { service: 'ideogram', op: 'generateImage', params: { prompt: 'cat', generationMode: 'reference', referenceImage: 'r.png' }, path: '/generate',
-    auth: bearerAuth, body: { prompt: 'cat', aspect_ratio: '1:1', model: 'V_2', magic_prompt_option: 'AUTO', seed: -1, style_type: 'PHOTOGRAPHY', image: 'r.png' },
-    answer: { status: 'pending' } },
-  { service: 'recraft', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '9:16' }, path: '/v1/images/generations', auth: bearerAuth,
-    body: { prompt: 'cat', model: 'recraft-v3', style: 'realistic_image', size: '1024x1792', style_id: 'realistic_image', colors: [] },
-    answer: { status: 'pending' } },
 ];
 
 describe('request shapes against the fakes', () => {

@@ -2,6 +2,7 @@ import { BaseGenerator, type BaseGeneratorConfig, DEFAULT_RETRIES, DEFAULT_TIMEO
 import type { GenerationParams, GenerationResult, ProgressCallback, TaskStatusInfo } from './generationTypes';
 import { errorMessage } from './generationTypes';
 import { DEFAULT_POLL_ATTEMPTS, DEFAULT_POLL_INTERVAL_MS, pollTask } from './taskPolling';
+import { type FormValue, multipartBody } from './multipartBody';
 import { checkServiceBase, trimBase } from './serviceBase';
 import { type CheckedStatus, checkedAsStatusInfo, failedStatusRead } from './serviceStatus';
 
@@ -39,6 +40,12 @@ export abstract class ServiceClient extends BaseGenerator {
   ): Promise<T> {
     checkServiceBase(this.baseUrl);
     return super.request<T>(path, options, retries, timeoutMs);
+  }
+
+  /** Sends a multipart/form-data form (uploads) and answers the service's JSON. */
+  async postForm<T = any>(path: string, fields: Record<string, FormValue>, headers: Record<string, string> = {}): Promise<T> {
+    const form = await multipartBody(fields);
+    return this.request<T>(path, { method: 'POST', body: form.bytes, headers: { ...headers, 'Content-Type': form.contentType } });
   }
 
   /** Reads the task's status until it ends: completed with its result, failed, or out of reads. */
