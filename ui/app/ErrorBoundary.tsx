@@ -1,5 +1,6 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { AlertTriangle, RefreshCw } from 'lucide-react';
+import { errorText } from '../base/plainObject';
 
 interface ErrorBoundaryProps {
   children?: ReactNode;
@@ -31,7 +32,7 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
   render(): ReactNode {
     if (!this.state.hasError) return this.props.children;
     const { error, errorInfo } = this.state;
-    const messageText = errorMessageOf(error);
+    const messageText = errorText(error, '未知错误');
     return (
       <div className="fixed inset-0 z-[9999] flex items-center justify-center bg-black/90 p-4" role="alert" data-testid="error-card">
         <div className="w-full max-w-md rounded-xl border border-[#3A3A42] bg-[#1A1A1D] p-6 shadow-2xl">
@@ -63,12 +64,4 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
       </div>
     );
   }
-}
-
-function errorMessageOf(error: unknown): string {
-  if (error && typeof error === 'object' && 'message' in error) {
-    const text = (error as { message?: unknown }).message;
-    if (typeof text === 'string' && text !== '') return text;
-  }
-  return '未知错误';
 }

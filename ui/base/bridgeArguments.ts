@@ -1,3 +1,4 @@
+import { errorText } from './plainObject';
 /** Deepest nesting of arrays and objects the host reads in an argument record. */
 export const MAX_ARGUMENT_DEPTH = 128;
 
@@ -37,7 +38,7 @@ export function argumentProblem(args: unknown): string | null {
         try {
           item = (value as Record<string, unknown>)[key];
         } catch (error) {
-          return `reading ${where}.${key} failed: ${error instanceof Error ? error.message : String(error)}`;
+          return `reading ${where}.${key} failed: ${errorText(error)}`;
         }
         const problem = check(item, Array.isArray(value) ? `${where}[${key}]` : `${where}.${key}`, depth + 1);
         if (problem) return problem;

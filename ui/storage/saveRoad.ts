@@ -1,9 +1,9 @@
 // Saving a result (web URL or data URL) into a dated output folder through the host.
 import { invoke } from '../base/bridge';
+import { errorText } from '../base/plainObject';
 
 export type SaveResult = { success: true; filePath: string } | { success: false; error: string };
 
-const errorText = (error: unknown) => (typeof error === 'string' ? error : error instanceof Error ? error.message : String(error));
 
 export async function saveFileFromUrl(url: string, destFolder: string, filename: string | undefined): Promise<SaveResult> {
   try {

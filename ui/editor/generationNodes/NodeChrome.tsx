@@ -8,6 +8,7 @@ import { useCanvasStore } from '../../graph/canvasStore';
 import type { GraphNode } from '../../base/graphTypes';
 import { removeNode } from '../nodes/nodeActions';
 import { runButtonLabel, type NodeTask } from './runRecord';
+import { errorText } from '../../base/plainObject';
 
 /** What a generation view reads of the props the canvas gives a node view. */
 export type GenerationNodeProps = Pick<NodeProps<GraphNode>, 'id' | 'data' | 'selected'>;
@@ -143,7 +144,7 @@ export class NodeBodyGuard extends Component<GuardProps, GuardState> {
 
   render() {
     if (!this.state.failed) return this.props.children;
-    const text = this.state.error instanceof Error && this.state.error.message ? this.state.error.message : '节点渲染时发生未知错误';
+    const text = errorText(this.state.error, '节点渲染时发生未知错误');
     return (
       <div className="m-2 rounded border border-red-500/50 bg-red-500/10 p-2 text-xs text-red-400" role="alert">
         <div className="font-medium">节点渲染错误</div>

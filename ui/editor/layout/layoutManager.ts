@@ -1,5 +1,6 @@
 // The registry of the workspace's panels: their configuration, their open state,
 // size and place, kept in local storage under "layout-manager".
+import { isRecord, isUnsafeKey } from '../../base/plainObject';
 import { isQuotaExceeded } from '../../base/safeStorage';
 import { showStorageFullNotice } from '../../base/storageNotice';
 import { defaultPanelState, workspacePanels, type PanelConfig, type PanelPosition, type PanelState } from './panels';
@@ -10,8 +11,6 @@ export const LOAD_FAILED = '加载布局配置失败:';
 
 export type PanelStates = Record<string, PanelState>;
 type Listener = (states: PanelStates) => void;
-
-const forbiddenIds = new Set(['__proto__', 'constructor', 'prototype']);
 
 export interface LayoutEnvironment {
   storage: () => Storage | null;
@@ -29,13 +28,9 @@ const browserEnvironment: LayoutEnvironment = {
   viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),
 };
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return !!value && typeof value === 'object' && !Array.isArray(value);
-}
-
 /** A stored state with only its known fields, or null when any has the wrong kind. */
 function checkedState(value: unknown): PanelState | null {
-  if (!isPlainObject(value) || typeof value.isOpen !== 'boolean') return null;
+  if (!isRecord(value) || typeof value.isOpen !== 'boolean') return null;
   const state: PanelState = { isOpen: value.isOpen };
   for (const field of ['width', 'height', 'x', 'y'] as const) {
     const number = value[field];
@@ -48,13 +43,13 @@ function checkedState(value: unknown): PanelState | null {
 
 /** The stored pairs, or null when the record's shape is wrong anywhere (then none is taken). */
 export function checkStoredLayout(record: unknown): Array<[string, PanelState]> | null {
-  if (!isPlainObject(record) || !Array.isArray(record.panels)) return null;
+  if (!isRecord(record) || !Array.isArray(record.panels)) return null;
   const pairs: Array<[string, PanelState]> = [];
   for (const pair of record.panels) {
     if (!Array.isArray(pair) || pair.length !== 2 || typeof pair[0] !== 'string') return null;
     const state = checkedState(pair[1]);
     if (!state) return null;
-    if (!forbiddenIds.has(pair[0])) pairs.push([pair[0], state]);
+    if (!isUnsafeKey(pair[0])) pairs.push([pair[0], state]);
   }
   return pairs;
 }
@@ -83,7 +78,7 @@ export class LayoutManager {
   }
 
   registerPanel(config: PanelConfig): void {
-    if (forbiddenIds.has(config.id)) return;
+    if (isUnsafeKey(config.id)) return;
     this.configs.set(config.id, { ...config });
     if (!this.states.has(config.id)) this.states.set(config.id, defaultPanelState(config));
   }
@@ -106,7 +101,7 @@ export class LayoutManager {
   }
 
   setPanelState(id: string, fields: Partial<PanelState>): void {
-    if (forbiddenIds.has(id)) return;
+    if (isUnsafeKey(id)) return;
     const current = this.states.get(id) ?? { isOpen: false };
     this.states.set(id, { ...current, ...fields });
     this.snapshot = this.copyStates();

@@ -9,14 +9,9 @@ import {
   type NodeUse,
   type NodeUsageStats,
 } from './libraryTypes';
+import { isFiniteNumber as isNumber, isRecord as isObject, isText, isTextList, isUnsafeKey } from '../../base/plainObject';
 
 type Json = Record<string, unknown>;
-
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const isText = (value: unknown): value is string => typeof value === 'string';
-const isNumber = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
-const isTextList = (value: unknown): value is string[] => Array.isArray(value) && value.every(isText);
-const unsafeKeys = new Set(['__proto__', 'constructor', 'prototype']);
 
 export function isFavorite(value: unknown): value is FavoriteNode {
   return isObject(value) && isText(value.nodeId) && isNumber(value.addedAt) && isNumber(value.usageCount) && isNumber(value.lastUsedAt);
@@ -69,7 +64,7 @@ export function mergeStoredConfig(text: string | null): NodeLibraryConfig {
   if (!isObject(value)) throw new TypeError('不是设置对象');
   const target = config as unknown as Json;
   for (const [field, fieldValue] of Object.entries(value)) {
-    if (unsafeKeys.has(field) || !(field in defaultLibraryConfig)) continue;
+    if (isUnsafeKey(field) || !(field in defaultLibraryConfig)) continue;
     if (typeof fieldValue !== typeof target[field]) continue;
     if (field === 'maxHistorySize' && !(Number.isInteger(fieldValue) && (fieldValue as number) > 0)) continue;
     target[field] = fieldValue;

@@ -2,6 +2,7 @@
 // then read as a data URL (or handed to the opener's own reader).
 import { useEffect, useRef, useState } from 'react';
 import { readFileAsDataURL } from '../../storage/saveRoad';
+import { errorText } from '../../base/plainObject';
 
 export const NOT_AN_IMAGE = '请上传图片文件';
 export const UPLOAD_FAILED = '上传失败';
@@ -54,7 +55,7 @@ export function ImageUpload({ value, onChange, maxSize = 10, accept = 'image/*',
       onChange(await readImageFile(file, maxSize, read));
       setError('');
     } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : UPLOAD_FAILED);
+      setError(errorText(failure, UPLOAD_FAILED));
     }
   };
 

@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import { ImageUpload, readImageFile, UPLOAD_FAILED } from './ImageUpload';
 import { keepReferencePicture, PICTURE_MISSING, REFERENCE_PICTURE_MAX_MB, usePictureView } from './referencePictureSource';
 import { addReferencePicture, maxPicturesOf, removeReferencePicture, type ReferencePicture } from './seedreamSettings';
+import { errorText } from '../../base/plainObject';
 
 /** A picture as its slot shows it: the picture, a blank while it loads, or a word that it is missing. */
 function PictureInSlot({ picture, alt, className }: { picture: ReferencePicture; alt: string; className: string }) {
@@ -66,7 +67,7 @@ function PictureSlots({ nodeId, mode, pictures }: { nodeId: string; mode: string
     try {
       addReferencePicture(nodeId, { pictureKey: await readImageFile(file, REFERENCE_PICTURE_MAX_MB, keepReferencePicture) });
     } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : UPLOAD_FAILED);
+      setError(errorText(failure, UPLOAD_FAILED));
     }
   };
   const slots = Array.from({ length: maxPicturesOf(mode) }, (_, index) => pictures[index]);

@@ -8,6 +8,7 @@ import type { LinkedPrompt } from './linkedPrompt';
 import { currentNodeData } from '../nodes/nodeActions';
 import { MISSING_SEEDREAM_KEY as MISSING_KEY } from '../../generation/registry/missingKey';
 import { referenceImagesForRun } from './referencePictureSource';
+import { errorText } from '../../base/plainObject';
 
 export { MISSING_KEY };
 export const RUN_FAILED = '生成失败';
@@ -75,6 +76,6 @@ export async function runSeedream(nodeId: string, linked: LinkedPrompt, makeClie
       writeTask(nodeId, { id, status: 'failed', progress: 0, error: (answer.status === 'failed' && answer.error) || RUN_FAILED });
     }
   } catch (error) {
-    writeTask(nodeId, { id, status: 'failed', progress: 0, error: (error instanceof Error && error.message) || RUN_FAILED });
+    writeTask(nodeId, { id, status: 'failed', progress: 0, error: errorText(error, RUN_FAILED) });
   }
 }

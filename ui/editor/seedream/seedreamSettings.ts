@@ -1,6 +1,7 @@
 // The Seedream node's settings: defaults, modes, sizes and ratios, and the edits of `config` and `params`.
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { NodeData } from '../../base/graphTypes';
+import { isRecord } from '../../base/plainObject';
 import { currentNodeData } from '../nodes/nodeActions';
 
 export type SeedreamMode = 'text_to_image' | 'single_image_to_image' | 'multi_image_to_image' | 'sequential';
@@ -80,8 +81,6 @@ export const seedreamSizes: ReadonlyArray<{ label: string; width: number; height
 
 export const seedreamRatios = ['1:1', '16:9', '9:16', '4:3', '3:4', '2.35:1', '1:2.35'] as const;
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  !!value && typeof value === 'object' && !Array.isArray(value);
 
 export function modeOf(data: NodeData | undefined): string {
   return typeof data?.genMode === 'string' && data.genMode ? data.genMode : 'text_to_image';

@@ -6,6 +6,7 @@ import { emitNodeExecuted } from '../../base/eventBus';
 import { useCanvasStore } from '../../graph/canvasStore';
 import { currentNodeData } from '../nodes/nodeActions';
 import { sampleTextFor, type SpeechParams } from './speechSettings';
+import { errorText } from '../../base/plainObject';
 
 export const NO_KEY = 'API Key 未配置';
 export const NO_TEXT = '请输入要转换的文本';
@@ -31,7 +32,7 @@ async function speak(request: SpeechRequest, failedText: string, logLine: string
     answer = await makeClient(key).generateAudio(request);
   } catch (error) {
     console.error(logLine, error);
-    return { error: (error instanceof Error && error.message) || failedText };
+    return { error: errorText(error, failedText) };
   }
   if (answer.status === 'completed' && answer.resultUrl) return { audioUrl: answer.resultUrl };
   if (answer.status === 'failed') return { error: answer.error || failedText };

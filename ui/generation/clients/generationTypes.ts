@@ -67,9 +67,4 @@ export function followsPendingTasks(
 }
 
 /** The message of a thrown value: an error's message, else its text form. */
-export function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (error && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string')
-    return (error as { message: string }).message;
-  return String(error);
-}
+export { errorText as errorMessage } from '../../base/plainObject';

@@ -1,6 +1,7 @@
 import { type ServiceAnswer, sendServiceRequest } from './serviceRequest';
 import type { ProviderConfig } from '../catalogs/providerConfig';
 import { getProviderInfo } from '../catalogs/providerSettingsCatalog';
+import { errorText } from '../../base/plainObject';
 
 export interface ConnectionTestResult {
   success: boolean;
@@ -19,9 +20,7 @@ function filled(value: unknown): boolean {
   return typeof value === 'string' && value !== '';
 }
 
-function failureText(error: unknown): string {
-  return error instanceof Error ? error.message : '未知错误';
-}
+const failureText = (error: unknown) => errorText(error, '未知错误');
 
 /** One GET that carries no credential; its body is not needed. */
 async function probeGet(url: string, timeoutMs?: number, headers: Record<string, string> = {}): Promise<{ ok: boolean; status: number }> {

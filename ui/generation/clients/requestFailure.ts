@@ -1,3 +1,4 @@
+import { errorText } from '../../base/plainObject';
 /**
  * A failed request, with what is known about whether it reached the service.
  * Paid submissions must not be sent twice, so a POST is only sent again when
@@ -64,7 +65,7 @@ const answeredStatusPattern = /^API错误 \((\d{3})/;
  * (missing credentials, bridge refusal) happens before anything is sent.
  */
 export function hostRefusalFailure(error: unknown): RequestFailure {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   const answered = answeredStatusPattern.exec(text);
   if (answered) return new RequestFailure(text, { delivered: true, status: Number(answered[1]) });
   if (text.startsWith('读取响应失败')) return new RequestFailure(text, { delivered: true });
@@ -76,7 +77,7 @@ export function hostRefusalFailure(error: unknown): RequestFailure {
 export function fetchFailure(error: unknown): RequestFailure {
   if (error instanceof RequestFailure) return error;
   const name = (error as { name?: unknown } | null)?.name;
-  const message = error instanceof Error ? error.message : String(error);
+  const message = errorText(error);
   if (name === 'AbortError' || name === 'TimeoutError') {
     return new RequestFailure(message || '请求超时', { delivered: true, aborted: true });
   }

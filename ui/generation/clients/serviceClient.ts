@@ -70,10 +70,6 @@ export abstract class ServiceClient extends BaseGenerator {
   }
 }
 
-export function isRecord(value: unknown): value is Record<string, any> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /** The node's single reference image: the one set, else the first of the list. */
 export function referenceImageOf(params: GenerationParams): string | undefined {
   return params.referenceImage || (Array.isArray(params.referenceImages) ? params.referenceImages[0] : undefined) || undefined;

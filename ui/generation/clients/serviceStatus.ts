@@ -1,5 +1,6 @@
 import type { GenerationStatus, TaskStatusInfo } from './generationTypes';
 import { errorMessage } from './generationTypes';
+import { errorText } from '../../base/plainObject';
 
 export type StatusWords = Readonly<Record<string, GenerationStatus>>;
 
@@ -67,7 +68,7 @@ export function idOf(...values: unknown[]): string {
 
 /** A read that failed (network, refusal): the poll may try it again. */
 export function failedStatusRead(error: unknown): TaskStatusInfo {
-  const message = error instanceof Error || (error && typeof error === 'object') ? errorMessage(error) : String(error ?? '');
+  const message = error == null ? '' : errorText(error);
   return { status: 'failed', progress: 0, message: message || '获取状态失败', timestamp: new Date(), readFailed: true };
 }
 

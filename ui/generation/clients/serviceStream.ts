@@ -3,6 +3,7 @@ import { generateId } from '../../base/generateId';
 import type { HostEvent, UnlistenFn } from '../../base/window-api';
 import { RequestFailure, fetchFailure, hostRefusalFailure } from './requestFailure';
 import { CANCELLED_TEXT, type ServiceRequest } from './serviceRequest';
+import { errorText } from '../../base/plainObject';
 
 /** Status and headers (lower-case names) of a streamed answer. */
 export interface StreamHead {
@@ -148,7 +149,7 @@ async function readPiece(reader: ReadableStreamDefaultReader<Uint8Array>, signal
     return await Promise.race([reader.read(), aborted]);
   } catch (error) {
     if (error instanceof RequestFailure) throw error;
-    throw signal?.aborted ? cancelled() : new RequestFailure(`读取响应失败: ${error instanceof Error ? error.message : String(error)}`, { delivered: true });
+    throw signal?.aborted ? cancelled() : new RequestFailure(`读取响应失败: ${errorText(error)}`, { delivered: true });
   } finally {
     signal?.removeEventListener('abort', onAbort);
   }

@@ -12,6 +12,7 @@ import { useTaskStore } from '../tasks/taskStore';
 import type { GenerationTask, TaskKind } from '../tasks/taskTypes';
 import { showNotice } from './notice';
 import { nextFileMs, nextRunMs } from './runIds';
+import { errorText } from '../../base/plainObject';
 
 export const NO_PROMPT_NOTICE = '节点需要提示词才能生成！请连接提示词节点或在节点中输入提示词。';
 export const NO_KEY_NOTICE = '请先在API控制器节点中配置API密钥！';
@@ -185,7 +186,7 @@ export async function executeSingleNode(nodeId: string): Promise<void> {
     writeTask({
       ...started,
       status: 'failed',
-      error: error instanceof Error ? error.message : FALLBACK_ERROR,
+      error: errorText(error, FALLBACK_ERROR),
       updatedAt: nowIso(),
     });
   }

@@ -19,6 +19,7 @@ import {
   type LlmProviderId,
   type LlmTestResult,
 } from './types';
+import { errorText } from '../../base/plainObject';
 
 /** The secure-storage key of the whole provider map. */
 export const LLM_CONFIG_KEY = 'llm-service-config';
@@ -97,10 +98,6 @@ function saveProviders(providers: LlmProviderConfigs): void {
       showStorageFullNotice();
     }
   }
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : CONNECTION_TEST_FAILED;
 }
 
 /**
@@ -187,7 +184,7 @@ export function createLlmConfigStore() {
           }
           return result;
         } catch (error) {
-          const message = messageOf(error);
+          const message = errorText(error, CONNECTION_TEST_FAILED);
           if (isLlmProviderId(id)) {
             set({
               connectionStatuses: { ...get().connectionStatuses, [id]: { provider: id, status: 'error', lastTest: Date.now(), error: message } },

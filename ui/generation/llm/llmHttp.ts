@@ -1,4 +1,5 @@
 import { dataPayload, parseJson } from './lineReader';
+import { errorText } from '../../base/plainObject';
 
 export const REQUEST_FAILED = '请求失败';
 export const CONNECTION_FAILED = '连接失败';
@@ -28,8 +29,7 @@ export function parseBody(body: string): unknown {
 }
 
 export function messageOf(error: unknown): string | undefined {
-  if (error instanceof Error) return text(error.message);
-  return text(error);
+  return text(typeof error === 'string' ? error : errorText(error, ''));
 }
 
 export const REDACTED_SECRET = '[REDACTED]';

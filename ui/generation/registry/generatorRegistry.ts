@@ -8,7 +8,7 @@ import type { GenerationParams, GenerationResult, GeneratorClient, ProgressCallb
 import { errorMessage, followsPendingTasks } from '../clients/generationTypes';
 import { normalizeProviderId } from '../catalogs/providerAliases';
 import { customServiceBase, jimengPair } from './serviceClientConfig';
-import { isRecord } from '../../base/plainObject';
+import { errorText, isRecord } from '../../base/plainObject';
 import { missingKeyText, noGeneratorText } from './missingKey';
 
 /** Credentials per provider id: a key text or a record holding the keys. */
@@ -190,7 +190,7 @@ async function finish(
 }
 
 function failedByException(provider: string | undefined, error: unknown): GenerationResult {
-  const message = (error instanceof Error ? error.message : '') || 'Unknown error';
+  const message = errorText(error, 'Unknown error');
   markError(provider, message);
   return { taskId: '', status: 'failed', error: message };
 }

@@ -3,7 +3,8 @@ import { errorMessage } from '../clients/generationTypes';
 import type { ProviderConfig } from '../catalogs/providerConfig';
 import { ProviderSettingsCatalog, getProviderInfo } from '../catalogs/providerSettingsCatalog';
 import { CHECK_FAILED, NOT_CONFIGURED, UNKNOWN_PROVIDER, runProviderCheck } from './providerChecks';
-import { isPlainRecord, plainCopy, readStored, storedTime, writeStored } from './storedRecords';
+import { readStored, storedTime, writeStored } from './storedRecords';
+import { isRecord, safeFields } from '../../base/plainObject';
 
 export const MONITOR_STORAGE_KEY = 'api-status-monitor';
 
@@ -54,8 +55,8 @@ function freshRecord(provider: string): ProviderHealth {
 }
 
 function restoredHealth(provider: string, stored: unknown): ProviderHealth | null {
-  if (!isPlainRecord(stored) || !healthStatuses.has(stored.status as HealthStatus)) return null;
-  const record = { ...freshRecord(provider), ...plainCopy(stored), provider } as ProviderHealth;
+  if (!isRecord(stored) || !healthStatuses.has(stored.status as HealthStatus)) return null;
+  const record = { ...freshRecord(provider), ...safeFields(stored), provider } as ProviderHealth;
   for (const field of healthTimeFields) record[field] = storedTime(stored[field]);
   if (typeof record.successCount !== 'number') record.successCount = 0;
   if (typeof record.errorCount !== 'number') record.errorCount = 0;
@@ -63,10 +64,10 @@ function restoredHealth(provider: string, stored: unknown): ProviderHealth | nul
 }
 
 function restoredEntry(stored: unknown): StatusHistoryEntry | null {
-  if (!isPlainRecord(stored) || typeof stored.provider !== 'string') return null;
+  if (!isRecord(stored) || typeof stored.provider !== 'string') return null;
   const timestamp = storedTime(stored.timestamp);
   if (!timestamp || (stored.status !== 'success' && stored.status !== 'error')) return null;
-  return { ...(plainCopy(stored) as unknown as StatusHistoryEntry), timestamp };
+  return { ...(safeFields(stored) as unknown as StatusHistoryEntry), timestamp };
 }
 
 function requiredFieldEmpty(id: string, config: Config): boolean {
@@ -238,8 +239,8 @@ export class ApiStatusMonitor {
   private load(): void {
     try {
       const stored = readStored(MONITOR_STORAGE_KEY);
-      if (!isPlainRecord(stored)) return;
-      if (isPlainRecord(stored.statuses)) {
+      if (!isRecord(stored)) return;
+      if (isRecord(stored.statuses)) {
         for (const [id, value] of Object.entries(stored.statuses)) {
           if (!this.statuses.has(id)) continue;
           const record = restoredHealth(id, value);

@@ -1,5 +1,6 @@
 import type { ProviderConfig } from '../catalogs/providerConfig';
 import { sendServiceRequest } from '../clients/serviceRequest';
+import { errorText } from '../../base/plainObject';
 
 export interface CheckOutcome {
   success: boolean;
@@ -49,7 +50,7 @@ async function stableDiffusionCheck(config: Config, timeoutMs: number): Promise<
     if (answer.status < 200 || answer.status > 299) return { success: false, message: `服务器返回错误: ${answer.status}` };
     return { success: true, message: 'Stable Diffusion 连接成功' };
   } catch (error) {
-    return { success: false, message: `连接失败: ${error instanceof Error ? error.message : String(error)}` };
+    return { success: false, message: `连接失败: ${errorText(error)}` };
   }
 }
 

@@ -23,15 +23,3 @@ export function storedTime(value: unknown): Date | null {
   return Number.isNaN(time.getTime()) ? null : time;
 }
 
-export function isPlainRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-const forbidden = new Set(['__proto__', 'constructor', 'prototype']);
-
-/** A copy of a stored record without the keys that would reach the prototype. */
-export function plainCopy(record: Record<string, unknown>): Record<string, unknown> {
-  const copy: Record<string, unknown> = {};
-  for (const [key, value] of Object.entries(record)) if (!forbidden.has(key)) copy[key] = value;
-  return copy;
-}

@@ -1,6 +1,7 @@
 import { generateId } from '../../base/generateId';
 import { Logger } from '../../base/logger';
-import { isPlainRecord, plainCopy, readStored, storedTime, writeStored } from './storedRecords';
+import { readStored, storedTime, writeStored } from './storedRecords';
+import { isRecord, safeFields } from '../../base/plainObject';
 
 export const SCHEDULER_STORAGE_KEY = 'task-scheduler-tasks';
 
@@ -38,8 +39,8 @@ const timeFields = ['createdAt', 'startedAt', 'completedAt'] as const;
 
 /** A stored job, checked; null when it is not one. */
 function restoredTask(stored: unknown): ScheduledTask | null {
-  if (!isPlainRecord(stored) || typeof stored.id !== 'string' || !statuses.has(stored.status as JobStatus)) return null;
-  const task = plainCopy(stored) as unknown as ScheduledTask;
+  if (!isRecord(stored) || typeof stored.id !== 'string' || !statuses.has(stored.status as JobStatus)) return null;
+  const task = safeFields(stored) as unknown as ScheduledTask;
   for (const field of timeFields) {
     const time = storedTime(stored[field]);
     if (time) task[field] = time;

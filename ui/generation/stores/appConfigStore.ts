@@ -7,6 +7,7 @@ import type { GraphNode } from '../../base/graphTypes';
 import { generateId } from '../../base/generateId';
 import { Logger } from '../../base/logger';
 import { safeJsonStorage } from '../../base/safeStorage';
+import { isRecord, isUnsafeKey } from '../../base/plainObject';
 import { createDefaultProviderConfig, type ProviderConfig } from '../catalogs/providerConfig';
 import { ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
 
@@ -15,7 +16,6 @@ export const APP_CONFIG_VERSION = 1;
 export const ERROR_LIMIT = 100;
 
 export const credentialFields: readonly string[] = ['apiKey', 'accessKey', 'secretKey'];
-const forbiddenKeys = new Set(['__proto__', 'constructor', 'prototype']);
 
 export const defaultKeyboardShortcuts: Readonly<Record<string, string>> = Object.freeze({
   undo: 'ctrl+z',
@@ -73,15 +73,11 @@ export interface AppConfigState extends PersistedAppConfig {
   removeError(id: string): void;
 }
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return !!value && typeof value === 'object' && !Array.isArray(value);
-}
-
 /** Own fields without credentials or prototype-changing keys. */
 function withoutCredentials(source: Record<string, unknown>): Record<string, unknown> {
   const copy: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(source)) {
-    if (forbiddenKeys.has(key) || credentialFields.includes(key)) continue;
+    if (isUnsafeKey(key) || credentialFields.includes(key)) continue;
     copy[key] = value;
   }
   return copy;
@@ -92,20 +88,20 @@ function defaultApiConfigs(): Record<string, ProviderConfig> {
 }
 
 function checkPersisted(state: unknown): PersistedAppConfig | null {
-  if (!isPlainObject(state)) return null;
+  if (!isRecord(state)) return null;
   const { apiConfigs, nodePresets, keyboardShortcuts } = state;
-  if (!isPlainObject(apiConfigs) || !Array.isArray(nodePresets) || !isPlainObject(keyboardShortcuts)) return null;
+  if (!isRecord(apiConfigs) || !Array.isArray(nodePresets) || !isRecord(keyboardShortcuts)) return null;
   const configs: Record<string, ProviderConfig> = {};
   for (const [id, entry] of Object.entries(apiConfigs)) {
-    if (forbiddenKeys.has(id) || !isPlainObject(entry)) continue;
+    if (isUnsafeKey(id) || !isRecord(entry)) continue;
     configs[id] = { ...createDefaultProviderConfig(), ...withoutCredentials(entry) } as ProviderConfig;
   }
   const presets = nodePresets.filter(
-    (preset): preset is NodePreset => isPlainObject(preset) && typeof preset.id === 'string',
+    (preset): preset is NodePreset => isRecord(preset) && typeof preset.id === 'string',
   );
   const shortcuts: Record<string, string> = { ...defaultKeyboardShortcuts };
   for (const [name, binding] of Object.entries(keyboardShortcuts)) {
-    if (!forbiddenKeys.has(name) && typeof binding === 'string') shortcuts[name] = binding;
+    if (!isUnsafeKey(name) && typeof binding === 'string') shortcuts[name] = binding;
   }
   return { apiConfigs: configs, nodePresets: presets, keyboardShortcuts: shortcuts };
 }
@@ -119,21 +115,21 @@ export const useAppConfigStore = create<AppConfigState>()(
       errors: [],
 
       setAPIConfig(id, partial) {
-        if (forbiddenKeys.has(id)) return;
-        const given = isPlainObject(partial) ? partial : {};
+        if (isUnsafeKey(id)) return;
+        const given = isRecord(partial) ? partial : {};
         if (credentialFields.some((field) => field in given)) Logger.warn(`[AppConfig] 凭据不保存在应用配置中: ${id}`);
         const current = Object.hasOwn(get().apiConfigs, id) ? get().apiConfigs[id] : createDefaultProviderConfig();
         set({ apiConfigs: { ...get().apiConfigs, [id]: { ...current, ...withoutCredentials(given) } as ProviderConfig } });
       },
       getAPIConfig: (id) => (Object.hasOwn(get().apiConfigs, id) ? get().apiConfigs[id] : undefined),
       clearAPIConfig(id) {
-        if (forbiddenKeys.has(id)) return;
+        if (isUnsafeKey(id)) return;
         set({ apiConfigs: { ...get().apiConfigs, [id]: createDefaultProviderConfig() } });
       },
       clearAllAPIConfigs: () => set({ apiConfigs: defaultApiConfigs() }),
 
       saveNodePreset(preset) {
-        const fields = isPlainObject(preset) ? withoutCredentials(preset) : {};
+        const fields = isRecord(preset) ? withoutCredentials(preset) : {};
         set({ nodePresets: [...get().nodePresets, { ...fields, id: generateId(), createdAt: new Date().toISOString() }] });
       },
       deleteNodePreset: (id) => set({ nodePresets: get().nodePresets.filter((preset) => preset.id !== id) }),
@@ -141,13 +137,13 @@ export const useAppConfigStore = create<AppConfigState>()(
         const preset = get().nodePresets.find((candidate) => candidate.id === presetId);
         const node = nodes.find((candidate) => candidate.id === nodeId);
         if (!preset || !node) return;
-        const params = isPlainObject(node.data?.params) ? node.data.params : {};
-        const presetParams = isPlainObject(preset.params) ? withoutCredentials(preset.params) : {};
+        const params = isRecord(node.data?.params) ? node.data.params : {};
+        const presetParams = isRecord(preset.params) ? withoutCredentials(preset.params) : {};
         writeNodeData(nodeId, { ...node.data, params: { ...params, ...presetParams } });
       },
 
       setKeyboardShortcut(name, binding) {
-        if (forbiddenKeys.has(name)) return;
+        if (isUnsafeKey(name)) return;
         set({ keyboardShortcuts: { ...get().keyboardShortcuts, [name]: binding } });
       },
       resetKeyboardShortcuts: () => set({ keyboardShortcuts: { ...defaultKeyboardShortcuts } }),

@@ -8,6 +8,7 @@ import { TaskManager } from '../tasks/taskManager';
 import type { GenerationTask, TaskKind } from '../tasks/taskTypes';
 import { getAPIKeys } from './workflowKeys';
 import { collectInputs, sanitizeParams } from './workflowInputs';
+import { errorText } from '../../base/plainObject';
 
 export const RUNNABLE_TYPES: ReadonlySet<string> = new Set(['imageGen', 'videoGen', 'seedream']);
 export const IMAGE_FAILED = 'Generation failed';
@@ -111,7 +112,7 @@ export async function executeNode(
     return 'failed';
   } catch (error) {
     Logger.error('[executeNode] 执行失败:', error);
-    const message = (error instanceof Error ? error.message : '') || UNKNOWN_ERROR;
+    const message = errorText(error, UNKNOWN_ERROR);
     const failed = manager.createFailedTask({ ...started, progress: 0 }, message);
     deps.updateTask(started.id, failed);
     writeCopy(failed);

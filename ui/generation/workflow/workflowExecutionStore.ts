@@ -19,6 +19,7 @@ import {
   type WorkflowVersion,
 } from './workflowLibrary';
 import { dependenciesOf, findCycle, runSchedule } from './workflowSchedule';
+import { errorText } from '../../base/plainObject';
 
 export const cycleMessage = (cycle: readonly string[]) => `检测到循环依赖: ${cycle.join(' -> ')}，请检查节点连接`;
 export const STALLED_MESSAGE = '工作流执行中断：存在无法执行的节点（可能存在循环依赖或缺失依赖）';
@@ -48,7 +49,6 @@ export interface WorkflowExecutionState {
   restoreVersion(name: string, index: number): boolean;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : UNKNOWN);
 
 /**
  * Runs the node as the graph is now (a node's inputs come from its sources'
@@ -109,7 +109,7 @@ async function runWorkflow(dispatch: NodeDispatch, outcome: RunOutcome): Promise
   const schedule = await runSchedule(runnable, deps, counted, {
     onStart: (_id, completed, running) => tasks.setExecutionProgress({ completed, total, runningNodes: [...running] }),
     onFinish: (_id, completed, running) => tasks.setExecutionProgress({ completed, total, runningNodes: [...running] }),
-    onDispatchError: (id, error) => recordError({ type: 'execution', message: nodeFailedMessage(id, messageOf(error)), nodeId: id }),
+    onDispatchError: (id, error) => recordError({ type: 'execution', message: nodeFailedMessage(id, errorText(error, UNKNOWN)), nodeId: id }),
   });
   if (schedule.stalled.length > 0) {
     recordError({ type: 'execution', message: STALLED_MESSAGE });
@@ -137,7 +137,7 @@ export const useWorkflowExecutionStore = create<WorkflowExecutionState>()(() => 
       if (stopped) outcome.error = stopped;
     } catch (error) {
       Logger.error('[executeWorkflow] 执行失败:', error);
-      outcome.error = runFailedMessage(messageOf(error));
+      outcome.error = runFailedMessage(errorText(error, UNKNOWN));
       useAppConfigStore.getState().addError({ type: 'execution', message: outcome.error });
     } finally {
       useTaskStore.getState().endRun(outcome);

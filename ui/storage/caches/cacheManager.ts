@@ -5,6 +5,7 @@ import { EnhancedCache } from './enhancedCache';
 import { SMART_CACHE_KEY, SmartCache } from './smartCache';
 import { THUMBNAIL_CACHE_KEY, ThumbnailCache } from './thumbnailCache';
 import { TtlCache } from './ttlCache';
+import { errorText } from '../../base/plainObject';
 
 export interface CacheClearResult {
   success: boolean;
@@ -59,10 +60,6 @@ const CACHE_KEY_FRAGMENTS = ['cache', 'Cache', 'temp'];
 
 export function looksLikeCacheKey(key: string): boolean {
   return !SPARED_STORAGE_KEYS.has(key) && CACHE_KEY_FRAGMENTS.some((fragment) => key.includes(fragment));
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 function storageKeys(storage: Storage): string[] {

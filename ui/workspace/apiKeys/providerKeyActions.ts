@@ -1,6 +1,7 @@
 import type { ApiConfigState } from '../../generation/stores/apiConfigStore';
 import type { ProviderCatalogEntry } from '../../generation/catalogs/providerCatalog';
 import type { ProviderConfig } from '../../generation/catalogs/providerConfig';
+import { errorText } from '../../base/plainObject';
 
 /** What the user typed into a card and has not saved yet. */
 export interface UnsavedEntry {
@@ -82,9 +83,6 @@ export function buildConfigRecord(entry: ProviderCatalogEntry, unsaved: UnsavedE
   return record as Partial<ProviderConfig>;
 }
 
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : '未知错误';
-}
 
 /** Saves the card's entry into both stores and switches the provider on. No key ever reaches a log line. */
 export async function saveProvider(id: string, unsaved: UnsavedEntry | undefined, deps: ProviderKeyDeps): Promise<void> {
@@ -142,7 +140,7 @@ export async function saveProvider(id: string, unsaved: UnsavedEntry | undefined
     deps.info(`${tag} 配置已保存: ${id}`);
   } catch (error) {
     deps.error(`${tag} 保存配置失败: ${id}`, error);
-    deps.notice(`保存失败: ${errorText(error)}`);
+    deps.notice(`保存失败: ${errorText(error, '未知错误')}`);
     throw error;
   }
 }

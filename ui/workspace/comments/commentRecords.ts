@@ -8,13 +8,8 @@ import {
   type CommentNotification,
   type CommentReply,
 } from './commentTypes';
+import { isFiniteNumber as isNumber, isRecord as isObject, isText, isTextList } from '../../base/plainObject';
 
-type Json = Record<string, unknown>;
-
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const isText = (value: unknown): value is string => typeof value === 'string';
-const isNumber = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
-const isTextList = (value: unknown): value is string[] => Array.isArray(value) && value.every(isText);
 
 function isAuthor(value: unknown): value is CommentAuthor {
   return isObject(value) && isText(value.id) && isText(value.name) && typeof value.isCurrentUser === 'boolean';

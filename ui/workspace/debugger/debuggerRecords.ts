@@ -1,8 +1,6 @@
 // Shape checks and copies for what the debugger reads from storage or an import.
 import { defaultDebuggerConfig, type Breakpoint, type DebugState, type DebuggerConfig } from './debuggerTypes';
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
+import { isRecord } from '../../base/plainObject';
 
 /** A checked breakpoint copy, or null when the value is not a breakpoint. */
 export function readBreakpoint(value: unknown): Breakpoint | null {

@@ -1,5 +1,6 @@
 // The monitor's configuration: defaults and the checked read of a stored record.
 import type { MetricThreshold, PerformanceConfig } from './performanceTypes';
+import { isFiniteNumber, isRecord } from '../../base/plainObject';
 
 export const MIN_INTERVAL_MS = 100;
 
@@ -26,9 +27,6 @@ export function defaultPerformanceConfig(): PerformanceConfig {
   };
 }
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
-const isFiniteNumber = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 
 function readThreshold(value: unknown): MetricThreshold | null {
   if (!isRecord(value)) return null;

@@ -1,9 +1,6 @@
 // Shape checks for the alerts and benchmarks read back from storage, and copies handed out.
 import type { PerformanceAlert, PerformanceBenchmark, WorkflowExecutionMetrics } from './performanceTypes';
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
-const isNumber = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
+import { isFiniteNumber as isNumber, isRecord } from '../../base/plainObject';
 
 export function readAlert(value: unknown): PerformanceAlert | null {
   if (!isRecord(value)) return null;

@@ -1,3 +1,4 @@
+import { errorText } from '../../base/plainObject';
 // One simulated check: a random wait of 300-1000 ms, then a pass nine times in ten.
 
 export const MIN_WAIT_MS = 300;
@@ -39,7 +40,7 @@ export async function runCheck(name: string, clock: CheckClock, log: (message: s
     log(`✗ 测试失败: ${name} - ${error}`);
     return { success: false, duration, error };
   } catch (thrown) {
-    const message = thrown instanceof Error && thrown.message ? thrown.message : UNKNOWN_ERROR;
+    const message = errorText(thrown, UNKNOWN_ERROR);
     log(`✗ 测试异常: ${name} - ${message}`);
     return { success: false, duration: clock.now() - start, error: message };
   }
