@@ -1,5 +1,6 @@
 // The node search's list: filtering and the text of each row.
 import type { GraphNode } from '../base/graphTypes';
+import { nodeKind } from '../graph/nodeKind';
 
 export const SEARCH_PLACEHOLDER = '搜索节点... (Ctrl+P)';
 export const SEARCH_EMPTY = '没有找到节点';
@@ -9,12 +10,12 @@ export function searchNodes(nodes: readonly GraphNode[], text: string): readonly
   if (text.trim() === '') return nodes;
   const wanted = text.toLowerCase();
   const contains = (value: unknown) => typeof value === 'string' && value.toLowerCase().includes(wanted);
-  return nodes.filter((node) => contains(node.data?.type) || contains(node.data?.label));
+  return nodes.filter((node) => contains(nodeKind(node)) || contains(node.data?.label));
 }
 
 export function searchRow(node: GraphNode): { type: string; id: string; position: string } {
   return {
-    type: String(node.data?.type ?? ''),
+    type: nodeKind(node),
     id: `ID: ${node.id.slice(0, 8)}...`,
     position: `${Math.round(node.position.x)}, ${Math.round(node.position.y)}`,
   };

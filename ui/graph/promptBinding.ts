@@ -1,6 +1,8 @@
 // Which linked node gives a generation node its prompt.
 import { Logger } from '../base/logger';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
+import { linksInto } from './nodeInputs';
+import { nodeKind } from './nodeKind';
 
 export type BindingErrorType = 'missing_prompt' | 'empty_prompt' | 'invalid_connection';
 
@@ -44,10 +46,8 @@ function lowerText(value: unknown): string {
 }
 
 export function isPromptSource(node: GraphNode): boolean {
-  const data = node.data ?? {};
-  if (node.type === 'prompt') return true;
-  if (lowerText(data.type) === 'prompt') return true;
-  const label = lowerText(data.label);
+  if (nodeKind(node).toLowerCase() === 'prompt') return true;
+  const label = lowerText(node.data?.label);
   return promptLabelWords.some((word) => label.includes(word));
 }
 
@@ -69,16 +69,14 @@ export function validateNodeBinding(
   const allNodes = nodes ?? [];
   const allEdges = edges ?? [];
   const result: BindingResult = { hasValidBinding: false, boundPromptNodeId: null, boundPromptContent: '', bindingErrors: [] };
-  const incoming = allEdges.filter((edge) => edge.target === nodeId);
+  const incoming = linksInto(nodeId, allNodes, allEdges);
   Logger.debug(`${LOG} 节点 ${nodeId} 的输入连接数: ${incoming.length}`);
   if (incoming.length === 0) {
     result.bindingErrors.push({ ...bindingErrors.missing_prompt });
     return result;
   }
-  const byId = new Map(allNodes.map((node) => [node.id, node]));
   let sawPromptSource = false;
-  for (const edge of incoming) {
-    const source = byId.get(edge.source);
+  for (const { edge, source } of incoming) {
     if (!source) {
       Logger.debug(`${LOG} 连接 ${edge.id} 的源节点 ${edge.source} 不存在`);
       continue;

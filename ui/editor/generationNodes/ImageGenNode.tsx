@@ -12,7 +12,7 @@ import { usePreviewHistoryStore } from '../viewer/previewHistoryStore';
 import { connectedImages } from './connectedImages';
 import {
   detectImageMode,
-  imageLinksInto,
+  hasImageLinkInto,
   imageModeLabels,
   modelChangePatch,
   nextImageMode,
@@ -67,7 +67,7 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
   );
   const supported = useMemo(() => supportedModesOf(currentModel?.modelInfo), [currentModel]);
   const detected = useMemo(() => detectImageMode(id, edges), [id, edges]);
-  const hasImageLink = useMemo(() => imageLinksInto(id, edges).length > 0, [id, edges]);
+  const hasImageLink = useMemo(() => hasImageLinkInto(id, edges), [id, edges]);
   const pictures = useMemo(() => connectedImages(id, nodes, edges), [id, nodes, edges]);
   const binding: BindingResult = useMemo(() => validateNodeBinding(id, nodes, edges), [id, nodes, edges]);
 

@@ -1,6 +1,8 @@
 // The pictures linked into an image generation node's "image" input.
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
-import { imageLinksInto } from './imageModeRules';
+import { linksInto } from '../../graph/nodeInputs';
+import { nodeKind } from '../../graph/nodeKind';
+import { isImageLink } from './imageModeRules';
 
 export interface ConnectedImage {
   url: string;
@@ -17,15 +19,13 @@ function pictureOf(node: GraphNode): string {
 }
 
 export function connectedImages(nodeId: string, nodes: readonly GraphNode[], edges: readonly GraphEdge[]): ConnectedImage[] {
-  const byId = new Map(nodes.map((node) => [node.id, node]));
   const images: ConnectedImage[] = [];
-  for (const edge of imageLinksInto(nodeId, edges)) {
-    const source = byId.get(edge.source);
-    if (!source) continue;
+  for (const { edge, source } of linksInto(nodeId, nodes, edges)) {
+    if (!source || !isImageLink(edge)) continue;
     const url = pictureOf(source);
     if (!url) continue;
     const label = source.data?.label;
-    images.push({ url, name: typeof label === 'string' && label ? label : source.type || '未知节点' });
+    images.push({ url, name: typeof label === 'string' && label ? label : nodeKind(source) || '未知节点' });
   }
   return images;
 }

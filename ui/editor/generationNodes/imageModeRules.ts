@@ -1,6 +1,7 @@
 // How an image generation node's mode follows its links and its model.
 import type { ModelInfo } from '../../generation/catalogs/modelRegistry';
 import type { GraphEdge } from '../../base/graphTypes';
+import { incomingEdges } from '../../graph/graphIndex';
 
 export type ImageMode = 'text_to_image' | 'image_to_image' | 'reference';
 export type ModeSource = 'manual' | 'auto';
@@ -38,14 +39,17 @@ export function supportedModesOf(model: ModelInfo | null | undefined): ImageMode
 const imageHandles = new Set(['image', 'image-input']);
 const promptHandles = new Set(['prompt', 'prompt-input']);
 
-export function imageLinksInto(nodeId: string, edges: readonly GraphEdge[]): GraphEdge[] {
-  return edges.filter((edge) => edge.target === nodeId && imageHandles.has(edge.targetHandle ?? ''));
+/** A link into the node's picture input. */
+export const isImageLink = (edge: GraphEdge): boolean => imageHandles.has(edge.targetHandle ?? '');
+
+export function hasImageLinkInto(nodeId: string, edges: readonly GraphEdge[]): boolean {
+  return incomingEdges(edges, nodeId).some(isImageLink);
 }
 
 /** The mode the node's links ask for. */
 export function detectImageMode(nodeId: string, edges: readonly GraphEdge[]): ImageMode {
-  const image = imageLinksInto(nodeId, edges).length > 0;
-  const prompt = edges.some((edge) => edge.target === nodeId && promptHandles.has(edge.targetHandle ?? ''));
+  const image = hasImageLinkInto(nodeId, edges);
+  const prompt = incomingEdges(edges, nodeId).some((edge) => promptHandles.has(edge.targetHandle ?? ''));
   if (image && prompt) return 'reference';
   return image ? 'image_to_image' : 'text_to_image';
 }

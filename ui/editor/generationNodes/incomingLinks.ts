@@ -6,7 +6,8 @@
 import { useMemo } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
-import { incomingEdges, nodeById } from '../../graph/graphIndex';
+import { incomingEdges } from '../../graph/graphIndex';
+import { linksInto } from '../../graph/nodeInputs';
 import { useNeighbourhood } from '../../graph/neighbourhoodWatch';
 
 export interface IncomingLinks {
@@ -25,10 +26,9 @@ export function useIncomingLinks(nodeId: string): IncomingLinks {
     useShallow((state) => {
       const parts: unknown[] = [];
       const seen = new Set<string>();
-      for (const edge of incomingEdges(state.edges, nodeId)) {
+      for (const { edge, source } of linksInto(nodeId, state.nodes, state.edges)) {
         if (seen.has(edge.source)) continue;
         seen.add(edge.source);
-        const source = nodeById(state.nodes, edge.source);
         if (source) parts.push(source.id, source.type, source.data);
       }
       return parts;

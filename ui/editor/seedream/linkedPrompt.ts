@@ -1,4 +1,6 @@
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { linksInto } from '../../graph/nodeInputs';
+import { isNodeOfKind } from '../../graph/nodeKind';
 
 export interface LinkedPrompt {
   prompt: string;
@@ -12,13 +14,9 @@ const text = (value: unknown) => (typeof value === 'string' ? value : '');
  * counts when it ends at `prompt`, starts at `prompt`, or names no handle at all.
  */
 export function linkedPromptOf(nodeId: string, nodes: readonly GraphNode[], edges: readonly GraphEdge[]): LinkedPrompt {
-  const byId = new Map(nodes.map((node) => [node.id, node]));
-  for (const edge of edges) {
-    if (edge.target !== nodeId) continue;
+  for (const { edge, source } of linksInto(nodeId, nodes, edges)) {
     const counts = edge.targetHandle === 'prompt' || edge.sourceHandle === 'prompt' || (!edge.targetHandle && !edge.sourceHandle);
-    if (!counts) continue;
-    const source = byId.get(edge.source);
-    if (source?.data?.type !== 'prompt') continue;
+    if (!counts || !isNodeOfKind(source, 'prompt')) continue;
     return { prompt: text(source.data.prompt), negativePrompt: text(source.data.negativePrompt) };
   }
   return { prompt: '', negativePrompt: '' };

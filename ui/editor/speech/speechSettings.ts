@@ -1,5 +1,6 @@
 // The speech node's parameters, voices and formats, and the edit of `params`.
 import { useCanvasStore } from '../../graph/canvasStore';
+import { linksInto } from '../../graph/nodeInputs';
 import type { GraphEdge, GraphNode, NodeData } from '../../base/graphTypes';
 import { currentNodeData } from '../nodes/nodeActions';
 import { libraryDefaults } from '../nodeStartingData';
@@ -83,8 +84,8 @@ const present = (value: unknown) => value !== undefined && value !== null && val
 
 /** The text of the first link into `text` (or `prompt`): its source's text, else prompt, else content. */
 export function linkedTextOf(nodeId: string, nodes: readonly GraphNode[], edges: readonly GraphEdge[]): string {
-  const edge = edges.find((candidate) => candidate.target === nodeId && (candidate.targetHandle === 'text' || candidate.targetHandle === 'prompt'));
-  const data = edge ? nodes.find((node) => node.id === edge.source)?.data : undefined;
+  const link = linksInto(nodeId, nodes, edges).find(({ edge }) => edge.targetHandle === 'text' || edge.targetHandle === 'prompt');
+  const data = link?.source?.data;
   if (!data) return '';
   const found = [data.text, data.prompt, data.content].find(present);
   return found === undefined ? '' : String(found);

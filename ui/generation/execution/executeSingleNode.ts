@@ -1,6 +1,7 @@
 // A generation node's run: prompt, credentials, task, service call, outcome.
 import { useCanvasStore } from '../../graph/canvasStore';
 import type { GraphNode } from '../../base/graphTypes';
+import { nodeKind } from '../../graph/nodeKind';
 import { validateNodeBinding } from '../../graph/promptBinding';
 import { Logger } from '../../base/logger';
 import { useFileStore } from '../../storage/fileStore';
@@ -25,12 +26,12 @@ const hasText = (value: unknown): boolean => typeof value === 'string' && value 
 const nowIso = () => new Date().toISOString();
 
 export function isVideoNode(node: GraphNode): boolean {
-  return node.type === 'videoGen' || node.data?.type === 'videoGen';
+  return nodeKind(node) === 'videoGen';
 }
 
 export function isGenerationNode(node: GraphNode): boolean {
-  const types = [node.type, node.data?.type];
-  return types.includes('imageGen') || types.includes('videoGen');
+  const kind = nodeKind(node);
+  return kind === 'imageGen' || kind === 'videoGen';
 }
 
 function paramsOf(node: GraphNode): Record<string, unknown> {

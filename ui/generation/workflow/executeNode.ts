@@ -1,6 +1,7 @@
 // One node of a whole-workflow run: inputs, parameters, service call, outcome on
 // its task and on the node.
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { nodeKind } from '../../graph/nodeKind';
 import { Logger } from '../../base/logger';
 import { generateImage, generateVideo } from '../registry/generatorRegistry';
 import type { GenerationParams, GenerationResult } from '../clients/generationTypes';
@@ -42,10 +43,10 @@ function paramsOf(node: GraphNode): Record<string, unknown> {
 function buildParams(node: GraphNode, nodes: readonly GraphNode[], edges: readonly GraphEdge[], video: boolean): GenerationParams {
   const inputs = sanitizeParams(collectInputs(node.id, nodes, edges));
   const params = paramsOf(node);
-  Logger.info('[executeNode] 节点类型:', node.data?.type);
+  Logger.info('[executeNode] 节点类型:', nodeKind(node));
   Logger.info('[executeNode] 节点参数:', params);
   Logger.info('[executeNode] 收集的输入:', inputs);
-  const provider = node.data?.type === 'seedream' ? 'seedream' : (text(params.modelProvider) ?? 'doubao');
+  const provider = nodeKind(node) === 'seedream' ? 'seedream' : (text(params.modelProvider) ?? 'doubao');
   const built: GenerationParams = {
     ...params,
     modelProvider: provider,
@@ -71,8 +72,8 @@ export async function executeNode(
   edges: readonly GraphEdge[],
   deps: NodeRunDeps,
 ): Promise<NodeRunStatus> {
-  const kindOfNode = node.data?.type;
-  if (typeof kindOfNode !== 'string' || !RUNNABLE_TYPES.has(kindOfNode)) return null;
+  const kindOfNode = nodeKind(node);
+  if (!RUNNABLE_TYPES.has(kindOfNode)) return null;
   const video = kindOfNode === 'videoGen';
   const kind: TaskKind = video ? 'video' : 'image';
   const manager = TaskManager.getInstance();

@@ -2,6 +2,7 @@
 // flag and progress live in the task store, the graph in the canvas store.
 import { create } from 'zustand';
 import { useCanvasStore } from '../../graph/canvasStore';
+import { nodeKind } from '../../graph/nodeKind';
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { Logger } from '../../base/logger';
 import { useAppConfigStore } from '../stores/appConfigStore';
@@ -71,16 +72,16 @@ export function createNodeDispatch(generators?: Generators): NodeDispatch {
 
 const dispatchNode = createNodeDispatch();
 
-const isRunnable = (node: GraphNode) => RUNNABLE_TYPES.has(node.type);
+const isRunnable = (node: GraphNode) => RUNNABLE_TYPES.has(nodeKind(node));
 
 /** Runs the graph, counting into `outcome`; answers why the run could not go on, if it could not. */
 async function runWorkflow(dispatch: NodeDispatch, outcome: RunOutcome): Promise<string | undefined> {
   const tasks = useTaskStore.getState();
   const recordError = useAppConfigStore.getState().addError;
   const { nodes, edges } = useCanvasStore.getState();
-  Logger.info('[executeWorkflow] 所有节点类型:', nodes.map((node) => ({ id: node.id, type: node.type, dataType: node.data?.type })));
+  Logger.info('[executeWorkflow] 所有节点类型:', nodes.map((node) => ({ id: node.id, type: nodeKind(node) })));
   const runnable = nodes.filter(isRunnable).map((node) => node.id);
-  Logger.info('[executeWorkflow] 可执行节点:', nodes.filter(isRunnable).map((node) => node.type));
+  Logger.info('[executeWorkflow] 可执行节点:', nodes.filter(isRunnable).map(nodeKind));
   if (runnable.length === 0) return NOTHING_TO_RUN;
 
   // A run refused for a cycle never starts: no progress is shown for it.

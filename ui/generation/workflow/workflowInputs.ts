@@ -1,5 +1,7 @@
 // What a node of a whole-workflow run takes from the nodes linked into it.
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { isNodeOfKind, nodeKind } from '../../graph/nodeKind';
+import { linksInto } from '../../graph/nodeInputs';
 
 export interface NodeInputs {
   prompt?: string;
@@ -53,20 +55,17 @@ function addImage(inputs: NodeInputs, handle: string | null | undefined, url: st
 
 /** The inputs of a node from its incoming links, in link order; later links win. */
 export function collectInputs(nodeId: string, nodes: readonly GraphNode[], edges: readonly GraphEdge[]): NodeInputs {
-  const byId = new Map(nodes.map((node) => [node.id, node]));
   const inputs: NodeInputs = {};
-  for (const edge of edges) {
-    if (edge.target !== nodeId) continue;
-    const source = byId.get(edge.source);
+  for (const { edge, source } of linksInto(nodeId, nodes, edges)) {
     if (!source) continue;
-    const kind = source.data?.type;
-    if (kind === 'prompt') {
+    if (isNodeOfKind(source, 'prompt')) {
       if (nonEmpty(source.data.prompt)) inputs.prompt = source.data.prompt;
       if (nonEmpty(source.data.negativePrompt)) inputs.negativePrompt = source.data.negativePrompt;
       continue;
     }
     const url = offeredUrl(source);
     if (!url) continue;
+    const kind = nodeKind(source);
     if (kind === 'imageInput' || kind === 'imageGen') addImage(inputs, edge.targetHandle, url);
     else if (kind === 'videoInput' && edge.targetHandle === 'video') inputs.video = url;
   }

@@ -12,7 +12,7 @@ import {
   type ExecutionStep,
   type ExecutionStepStatus,
 } from './debuggerTypes';
-import { nodeTypeOf, type ReportedNode } from './nodeTypeOf';
+import { nodeKind, type KindedRecord } from '../../graph/nodeKind';
 
 export const BREAKPOINTS_STORAGE_KEY = 'workflow-debugger-breakpoints';
 export const CONFIG_STORAGE_KEY = 'workflow-debugger-config';
@@ -250,9 +250,9 @@ export class WorkflowDebugger {
     return true;
   }
 
-  pauseAtNode(nodeId: string, node: ReportedNode | null | undefined, inputs: Record<string, unknown>): Promise<void> {
+  pauseAtNode(nodeId: string, node: KindedRecord | null | undefined, inputs: Record<string, unknown>): Promise<void> {
     const timestamp = this.now().toISOString();
-    const nodeType = nodeTypeOf(node);
+    const nodeType = nodeKind(node);
     const inputCopy = copyRecord(inputs);
     this.state.isPaused = true;
     this.state.currentNodeId = nodeId;
@@ -271,13 +271,13 @@ export class WorkflowDebugger {
 
   addExecutionStep(
     nodeId: string,
-    node: ReportedNode | null | undefined,
+    node: KindedRecord | null | undefined,
     status: ExecutionStepStatus,
     inputs: Record<string, unknown>,
     outputs?: Record<string, unknown>,
     error?: string,
   ): void {
-    const step: ExecutionStep = { id: generateId(), nodeId, nodeType: nodeTypeOf(node), timestamp: this.now().toISOString(), status, inputs: copyRecord(inputs) };
+    const step: ExecutionStep = { id: generateId(), nodeId, nodeType: nodeKind(node), timestamp: this.now().toISOString(), status, inputs: copyRecord(inputs) };
     if (outputs !== undefined) step.outputs = copyRecord(outputs);
     if (error !== undefined) step.error = error;
     this.appendStep(step);

@@ -19,7 +19,7 @@ import type {
 } from './performanceTypes';
 import { buildReport } from './reportRules';
 import { tasksToStart } from './taskQueueRules';
-import { nodeTypeOf, type ReportedNode } from '../debugger/nodeTypeOf';
+import { nodeKind, type KindedRecord } from '../../graph/nodeKind';
 
 export const CONFIG_STORAGE_KEY = 'performance-monitor-config';
 export const BENCHMARKS_STORAGE_KEY = 'performance-monitor-benchmarks';
@@ -236,10 +236,10 @@ export class PerformanceMonitor {
     return this.executions.find((candidate) => candidate.executionId === this.activeExecutionId);
   }
 
-  startNodeExecution(nodeId: string, node: ReportedNode | null | undefined, inputs: Record<string, unknown>): void {
+  startNodeExecution(nodeId: string, node: KindedRecord | null | undefined, inputs: Record<string, unknown>): void {
     const execution = this.activeExecution();
     if (!execution) return;
-    execution.nodeMetrics.set(nodeId, { nodeId, nodeType: nodeTypeOf(node), startTime: this.now().toISOString(), status: 'executing', inputs });
+    execution.nodeMetrics.set(nodeId, { nodeId, nodeType: nodeKind(node), startTime: this.now().toISOString(), status: 'executing', inputs });
     this.tellWorkflow(execution);
   }
 
