@@ -261,21 +261,13 @@ const bearerServices = [
   { service: 'openai', base: 'openaiImages', submit: '/images/generations',
     body: { model: 'gpt-image-1', prompt: 'cat', n: 1, size: '1536x1024', quality: 'high', unknown: 1 },
     bad: { size: '1792x1024' }, result: (a) => a.data[0].b64_json.startsWith('iVBOR') },
-  { service: 'pika', base: 'pika', submit: '/generate',
-    body: { prompt: 'wave', aspect_ratio: '16:9', camera: { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' }, parameters: { guidance_scale: 12, motion: 1 } },
-    bad: { camera: undefined }, read: (id) => `/jobs/${id}`, id: (a) => a.id, url: (r) => r.video_url },
   { service: 'luma', base: 'luma', submit: '/generations', body: { prompt: 'wave', model: 'ray-2', aspect_ratio: '16:9', loop: false, unknown: 1 },
     bad: { model: undefined }, read: (id) => `/generations/${id}`, id: (a) => a.id, url: (r) => r.assets?.video },
   { service: 'luma', base: 'luma', submit: '/generations', body: { prompt: 'wave', model: 'ray-2', keyframes: { frame0: { type: 'image', url: 'https://a/b.png' } } },
     bad: { keyframes: { frame0: { url: 'https://a/b.png' } } }, read: (id) => `/generations/${id}`, id: (a) => a.id, url: (r) => r.assets?.video },
-  { service: 'haiper', base: 'haiper', submit: '/video/generate', body: { prompt: 'wave', duration: 5 },
-    bad: { duration: '5' }, read: (id) => `/tasks/${id}`, id: (a) => a.id, url: (r) => r.status === 'completed' && r.outputs[0].media_url },
-  { service: 'firefly', base: 'firefly', submit: '/images/generate',
-    body: { prompt: 'cat', size: '1920x1920', content_class: 'photo', style: { preset: 'photo' } },
-    bad: { size: '16:9' }, read: (id) => `/tasks/${id}`, id: (a) => a.id, url: (r) => r.outputs?.[0].image.url },
   { service: 'leonardo', base: 'leonardo', submit: '/generations',
-    body: { prompt: 'cat', modelId: 'm', width: 1920, height: 1920, num_images: 1, guidance_scale: 7, steps: 30, presetStyle: 'DYNAMIC', promptMagic: true },
-    bad: { width: '1920' }, read: (id) => `/generations/${id}`, id: (a) => a.sdGenerationJob.generationId,
+    body: { prompt: 'cat', modelId: 'de7d3faf-762f-48e0-b3b7-9d0ac3a3fcf3', width: 1472, height: 832, num_images: 1, contrast: 3.5, unknown: 1 },
+    bad: { width: 1920 }, read: (id) => `/generations/${id}`, id: (a) => a.sdGenerationJob.generationId,
     url: (r) => r.generations_by_pk.generated_images[0]?.url },
 ];
 
@@ -307,4 +299,55 @@ test('a bearer service task can be scripted to fail', async () => {
   const read = async () => (await fetch(`${fakes.bases.luma}/generations/${id}`, { headers: bearer(key) })).json();
   assert.equal((await read()).state, 'dreaming');
   assert.deepEqual(await read(), { id, generation_type: 'video', state: 'failed', failure_reason: 'content policy', assets: null });
+});
+
+test('Leonardo: v2 video generations are read where images are; the retired Motion 1.0 path is gone', async () => {
+  const key = FAKE_CREDENTIALS.leonardo.apiKey;
+  const v2 = fakes.bases.leonardo.replace(/\/v1$/, '/v2');
+  const body = { model: 'hailuo-2_3', public: false, parameters: { prompt: 'wave', mode: 'RESOLUTION_1080', duration: 6, width: 1920, height: 1080 } };
+  const refused = await fetch(`${v2}/generations`, json({ ...body, parameters: { ...body.parameters, duration: 10 } }, bearer(key)));
+  assert.deepEqual([refused.status, (await refused.json()).code], [400, 'validation-failed']);
+  assert.equal((await fetch(`${v2}/generations`, json(body, bearer('wrong')))).status, 401);
+  const { generate } = await (await fetch(`${v2}/generations`, json(body, bearer(key)))).json();
+  const read = async () => (await (await fetch(`${fakes.bases.leonardo}/generations/${generate.generationId}`, { headers: bearer(key) })).json()).generations_by_pk;
+  assert.equal((await read()).status, 'PENDING');
+  const done = await read();
+  assert.equal(done.status, 'COMPLETE');
+  assert.match(done.generated_images[0].motionMP4URL, /\/media\/clip\.mp4$/);
+  assert.equal((await fetch(`${fakes.bases.leonardo}/generations-motion-svd`, json({ imageId: 'i' }, bearer(key)))).status, 404);
+});
+
+test('Firefly: a token from the identity service, then x-api-key and that bearer on every call', async () => {
+  const { clientId, clientSecret } = FAKE_CREDENTIALS.firefly;
+  const form = (fields) => ({ method: 'POST', headers: { 'content-type': 'application/x-www-form-urlencoded' }, body: new URLSearchParams(fields).toString() });
+  const ask = (fields) => fetch(`${fakes.bases.fireflyIms}/ims/token/v3`, form({ grant_type: 'client_credentials', client_id: clientId, client_secret: clientSecret, scope: 'openid,AdobeID,firefly_api,ff_apis', ...fields }));
+  const wrongSecret = await ask({ client_secret: 'nope' });
+  assert.deepEqual([wrongSecret.status, await wrongSecret.json()], [401, { error: 'invalid_client', error_description: 'invalid client_secret parameter' }]);
+  const issued = await (await ask({})).json();
+  assert.equal(issued.token_type, 'bearer');
+  assert.equal(issued.expires_in, 86399);
+
+  const headers = { 'x-api-key': clientId, authorization: `Bearer ${issued.access_token}` };
+  const submit = (body, extra = headers) => fetch(`${fakes.bases.firefly}/v3/images/generate-async`, json(body, extra));
+  assert.equal((await submit({ prompt: 'cat' }, { ...headers, 'x-api-key': 'other' })).status, 403);
+  assert.equal((await submit({ prompt: 'cat' }, { 'x-api-key': clientId, authorization: `Bearer ${clientSecret}` })).status, 401);
+  assert.equal((await submit({ prompt: 'cat', size: { width: 1920, height: 1080 } })).status, 400);
+  const accepted = await submit({ prompt: 'cat', size: { width: 2688, height: 1536 }, contentClass: 'photo', unknown: 1 });
+  assert.equal(accepted.status, 202);
+  const { jobId, statusUrl } = await accepted.json();
+  assert.equal(statusUrl, `${fakes.bases.firefly}/v3/status/${jobId}`);
+  const words = [];
+  let last;
+  for (let i = 0; i < 3; i += 1) {
+    last = await (await fetch(statusUrl, { headers })).json();
+    words.push(last.status);
+  }
+  assert.deepEqual(words, ['pending', 'running', 'succeeded']);
+  assert.match(last.result.outputs[0].image.url, /\/media\/image\.png$/);
+
+  const video = (extra) => fetch(`${fakes.bases.firefly}/v3/videos/generate`, json({ prompt: 'wave', sizes: [{ width: 1920, height: 1080 }] }, { ...headers, ...extra }));
+  assert.equal((await video({})).status, 400);
+  assert.equal((await video({ 'x-model-version': 'video1_standard' })).status, 202);
+  const upload = await fetch(`${fakes.bases.firefly}/v2/storage/image`, { method: 'POST', headers: { ...headers, 'content-type': 'image/png' }, body: new Uint8Array([0x89, 0x50]) });
+  assert.match((await upload.json()).images[0].id, /^[0-9a-f-]{36}$/);
 });

@@ -22,10 +22,9 @@ import modelarts from './services/modelarts.mjs';
 import openai from './services/openai.mjs';
 import qwen from './services/qwen.mjs';
 import stability from './services/stability.mjs';
-import pika from './services/pika.mjs';
 import luma from './services/luma.mjs';
-import haiper from './services/haiper.mjs';
 import firefly from './services/firefly.mjs';
+import fireflyIms from './services/firefly-ims.mjs';
 import leonardo from './services/leonardo.mjs';
 import ideogram from './services/ideogram.mjs';
 import recraft from './services/recraft.mjs';
@@ -35,7 +34,7 @@ export { klingToken } from './services/kling.mjs';
 
 export const SERVICES = [
   ark, minimax, minimaxSpeech, modelarts, kling, jimeng, openai, anthropic, gemini, ernie, qwen,
-  stability, pika, luma, haiper, firefly, leonardo, ideogram, recraft,
+  stability, luma, firefly, fireflyIms, leonardo, ideogram, recraft,
 ];
 
 // Where each client's base points when it talks to the fakes.
@@ -58,10 +57,9 @@ export function serviceBases(origin) {
     // Image and video services: each is the client's whole base, as its "API地址" setting takes it.
     openaiImages: `${origin}/openai/v1`,
     stability: `${origin}/stability`,
-    pika: `${origin}/pika`,
     luma: `${origin}/luma/dream-machine/v1`,
-    haiper: `${origin}/haiper/v2`,
-    firefly: `${origin}/firefly/v2`,
+    firefly: `${origin}/firefly`,
+    fireflyIms: `${origin}/adobe-ims`, // Adobe's identity service, which issues Firefly's tokens
     leonardo: `${origin}/leonardo/api/rest/v1`,
     ideogram: `${origin}/ideogram`,
     recraft: `${origin}/recraft/v1`,

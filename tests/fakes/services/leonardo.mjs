@@ -1,42 +1,63 @@
-// Leonardo API (mounted at /leonardo; its base is /leonardo/api/rest/v1): image generations,
-// motion (image to video) generations from an earlier generation, both read at
-// /generations/<id> inside `generations_by_pk`, with the service's upper-case words.
-import { checkShape, createTask, is, readTask, requireBearer, requireJson, resultUrl, taskState } from '../core/bearerService.mjs';
+// Leonardo API (mounted at /leonardo; the card's base is /leonardo/api/rest/v1), after the public
+// reference (read 2026-12-18): https://docs.leonardo.ai/reference/creategeneration (v1 image generations),
+// https://docs.leonardo.ai/docs/hailuo-23 (v2 generations, the video model that replaced Motion 1.0) and
+// https://docs.leonardo.ai/docs/deprecations-changes (Motion 1.0 at /generations-motion-svd retired 2026-06-17,
+// so that path is not served). Both kinds are read at GET /v1/generations/<id> inside `generations_by_pk`
+// (status PENDING, COMPLETE, FAILED; pictures at generated_images[].url, clips at .motionMP4URL).
+// Bearer key; refusals {error, path, code}; unknown fields are ignored.
+import { createTask, is, readTask, requireBearer, requireJson, resultUrl, taskState } from '../core/bearerService.mjs';
 
-const refusal = (message) => ({ error: message, path: '$', code: 'validation-failed' });
-const auth = (ctx) => requireBearer(ctx, { error: 'Invalid token', code: 'invalid-jwt' });
+const refusal = (error, code = 'unexpected') => ({ error, path: '$', code });
+const auth = (ctx) => requireBearer(ctx, refusal('Authentication hook unauthorized this request', 'access-denied'));
+// Platform models (Phoenix 1.0, Lucid Origin, Lightning XL); the retired SD 1.5 era models are not among them.
+const IMAGE_MODELS = ['de7d3faf-762f-48e0-b3b7-9d0ac3a3fcf3', '5c232a9e-9061-4777-980a-ddc8e65647c6', 'b24e16ff-06e3-43eb-8d33-4c419f36e1b7'];
+const VIDEO_MODELS = ['hailuo-2_3', 'hailuo-2_3-fast'];
+const side = (v) => v === undefined || (Number.isInteger(v) && v >= 32 && v <= 1536 && v % 8 === 0);
 
-function generations(ctx) {
-  if (!auth(ctx)) return;
-  const body = requireJson(ctx, refusal);
-  if (!body) return;
-  const ok = checkShape(ctx, body, {
-    prompt: is.nonEmptyText,
-    negative_prompt: is.optionalText,
-    modelId: is.nonEmptyText,
-    width: is.number,
-    height: is.number,
-    num_images: is.number,
-    guidance_scale: is.number,
-    steps: is.number,
-    presetStyle: is.nonEmptyText,
-    promptMagic: is.boolean,
-    init_image: is.optionalText,
-    imageInitStrength: (v, b) => (b.init_image === undefined ? v === undefined : is.number(v)),
-  }, refusal);
-  if (!ok) return;
-  const task = createTask(ctx.state, 'task', 'leo', { result: 'image' });
-  return ctx.reply(200, { sdGenerationJob: { generationId: task.id, apiCreditCost: 1 } });
+/** The first problem of a body, or null; the service names the field it could not take. */
+function firstProblem(checks) {
+  const bad = checks.find(([, ok]) => !ok);
+  return bad ? bad[0] : null;
 }
 
-function motion(ctx) {
+function refuse(ctx, field) {
+  ctx.record.shapeProblems = [field];
+  return ctx.reply(400, refusal(`Invalid value for ${field}`, 'validation-failed'));
+}
+
+function imageGeneration(ctx) {
   if (!auth(ctx)) return;
-  const body = requireJson(ctx, refusal);
+  const body = requireJson(ctx, (message) => refusal(message, 'validation-failed'));
   if (!body) return;
-  const ok = checkShape(ctx, body, { imageId: is.nonEmptyText, motionStrength: is.number, isVariation: is.boolean }, refusal);
-  if (!ok) return;
-  const task = createTask(ctx.state, 'task', 'leom', { result: 'video', imageId: body.imageId });
-  return ctx.reply(200, { motionGenerationJob: { generationId: task.id, apiCreditCost: 25 } });
+  const field = firstProblem([
+    ['prompt', is.nonEmptyText(body.prompt)],
+    ['modelId', body.modelId === undefined || IMAGE_MODELS.includes(body.modelId)],
+    ['width', side(body.width)],
+    ['height', side(body.height)],
+    ['num_images', body.num_images === undefined || (Number.isInteger(body.num_images) && body.num_images >= 1 && body.num_images <= 8)],
+    ['negative_prompt', is.optionalText(body.negative_prompt)],
+  ]);
+  if (field) return refuse(ctx, field);
+  const task = createTask(ctx.state, 'task', 'leo', { result: 'image' });
+  return ctx.reply(200, { sdGenerationJob: { generationId: task.id, apiCreditCost: 8 } });
+}
+
+function v2Generation(ctx) {
+  if (!auth(ctx)) return;
+  const body = requireJson(ctx, (message) => refusal(message, 'validation-failed'));
+  if (!body) return;
+  const p = is.record(body.parameters) ? body.parameters : {};
+  const field = firstProblem([
+    ['model', VIDEO_MODELS.includes(body.model)],
+    ['parameters.prompt', is.nonEmptyText(p.prompt)],
+    ['parameters.mode', p.mode === undefined || ['RESOLUTION_768', 'RESOLUTION_1080'].includes(p.mode)],
+    ['parameters.duration', p.duration === undefined || (p.mode === 'RESOLUTION_1080' ? p.duration === 6 : [6, 10].includes(p.duration))],
+    ['parameters.width', p.width === undefined || is.number(p.width)],
+    ['parameters.height', p.height === undefined || is.number(p.height)],
+  ]);
+  if (field) return refuse(ctx, field);
+  const task = createTask(ctx.state, 'task', 'leov', { result: 'video' });
+  return ctx.reply(200, { generate: { generationId: task.id, cost: { amount: 120 } } });
 }
 
 function read(ctx) {
@@ -45,9 +66,9 @@ function read(ctx) {
   if (!found) return ctx.reply(200, { generations_by_pk: null });
   const { task, step } = found;
   const record = { id: task.id, status: step.status.toUpperCase(), generated_images: [] };
-  if (step.status === 'complete' || step.status === 'completed') {
-    if (task.result === 'image') record.generated_images = [{ id: `img-${task.id}`, url: resultUrl(ctx, 'image') }];
-    else record.generated_motion = { video: { url: resultUrl(ctx, 'video') } };
+  if (step.status === 'complete') {
+    const motion = task.result === 'video' ? resultUrl(ctx, 'video') : null;
+    record.generated_images = [{ id: `img-${task.id}`, url: resultUrl(ctx, 'image'), nsfw: false, motionMP4URL: motion }];
   }
   return ctx.reply(200, { generations_by_pk: record });
 }
@@ -57,8 +78,8 @@ export default {
   mount: '/leonardo',
   createState: () => taskState({ task: ['pending', 'complete'] }),
   routes: [
-    { method: 'POST', path: '/api/rest/v1/generations', handler: generations },
-    { method: 'POST', path: '/api/rest/v1/motion-svd', handler: motion },
+    { method: 'POST', path: '/api/rest/v1/generations', handler: imageGeneration },
+    { method: 'POST', path: '/api/rest/v2/generations', handler: v2Generation },
     { method: 'GET', path: /^\/api\/rest\/v1\/generations\/([^/]+)$/, handler: read },
   ],
 };

@@ -116,10 +116,11 @@ export function builtInModels(): ModelInfo[] {
       isActive: true, isPopular: true, tags: ['艺术风格', '高质量'], supportedModes: { ...noReference },
     },
     {
+      // Phoenix 1.0 pictures from text: a reference picture would need an upload to Leonardo first.
       id: 'leonardo-v3', name: 'Leonardo AI v3', provider: 'leonardoAI', type: 'image',
-      description: 'Leonardo AI专业级图片生成', capabilities: [t2i, i2i, '3D模型', 'reference'],
+      description: 'Leonardo AI专业级图片生成', capabilities: [t2i],
       maxResolution: '1536x1536', costPerImage: 0.015, estimatedSpeed: 'fast', qualityRating: 4.4,
-      isActive: true, isPopular: false, tags: ['专业级', '3D支持'], supportedModes: { ...allModes },
+      isActive: true, isPopular: false, tags: ['专业级'], supportedModes: { textToImage: true, imageToImage: false, reference: false },
     },
     {
       id: 'ideogram-v2', name: 'Ideogram v2', provider: 'ideogram', type: 'image',

@@ -53,7 +53,7 @@ describe('model registry', () => {
     );
     expect(modes).toEqual({
       'doubao-seedream-5-0-260128': '111', 'doubao-seedream-4-5-251128': '111', 'kling-v1': '-', 'jimeng_t2i_v40': '111', 'stable-diffusion-xl': '111',
-      'midjourney-v6': '110', 'leonardo-v3': '111', 'ideogram-v2': '110', 'stability-sdxl': '-', 'minimax-image-01': '111',
+      'midjourney-v6': '110', 'leonardo-v3': '100', 'ideogram-v2': '110', 'stability-sdxl': '-', 'minimax-image-01': '111',
       'adobe-firefly-3': '111',
     });
   });

@@ -15,7 +15,7 @@ describe('provider id alias tables', () => {
     ['haiperAI', 'haiper', 'haiper_ai', 'haiper_ai'],
     ['pikaLabs', 'pika', 'pika_labs', 'pika_labs'],
     ['minimaxVideo', 'minimax', 'minimax', 'minimax'],
-    ['adobeFirefly', 'adobeFirefly', 'adobe_firefly', 'adobe_firefly'],
+    ['adobeFirefly', 'adobe', 'adobe_firefly', 'adobe_firefly'],
     ['doubao-video', 'doubao', 'doubao', 'doubao-video'],
     ['bytedance', 'doubao', 'doubao', 'doubao'],
     ['huawei', 'huawei', 'huawei', 'huawei'],

@@ -10,6 +10,7 @@ export const providerNameAliases: Readonly<Record<string, string>> = Object.free
   haiperAI: 'haiper',
   minimaxVideo: 'minimax',
   openaiSora: 'sora',
+  adobeFirefly: 'adobe',
   'doubao-video': 'doubao',
   bytedance: 'doubao',
 });

@@ -32,6 +32,7 @@ describe('key catalog', () => {
       'haiperAI api-key nynnyy Haiper AI',
       'pikaLabs api-key nynnyy Pika Labs',
       'minimax bearer yyyyyy MiniMax',
+      'adobeFirefly ak-sk yyyyyy Adobe Firefly',
       'hailuo api-key yyynyy Hailuo',
     ]);
   });
@@ -87,13 +88,16 @@ describe('key catalog', () => {
       midjourney: ['midjourney-v6', 'midjourney-v5'],
       stableDiffusion: ['sd-xl', 'sd-15'],
       seedream: ['doubao-seedream-5-0-260128', 'doubao-seedream-4-5-251128', 'doubao-seedream-4-0-250828'],
-      openaiSora: ['sora-turbo'],
+      // No model of a service whose API is shut down or was never its own.
+      openaiSora: [],
       lumaAI: ['dream-machine'],
-      haiperAI: ['haiper-v2'],
-      pikaLabs: ['pika-1.5'],
+      haiperAI: [],
+      pikaLabs: [],
       minimax: ['image-01', 'MiniMax-Hailuo-02', 'MiniMax-Hailuo-2.3'],
+      adobeFirefly: ['image3'],
       hailuo: ['hailuo-video-2.3'],
     });
+    expect(ProviderCatalog.adobeFirefly.keyLabels).toEqual({ access: 'Client ID', secret: 'Client Secret' });
     expect(ProviderCatalog.minimax.models[0].defaultParams).toEqual({ n: 1, response_format: 'url' });
   });
 });

@@ -36,6 +36,8 @@ export interface ProviderCatalogEntry {
   features: ProviderFeatures;
   /** How the one key field reads when it holds something other than an API key. */
   keyField?: { label: string; placeholder: string };
+  /** The names of the two keys of an "ak-sk" provider, where the service calls them otherwise. */
+  keyLabels?: { access: string; secret: string };
 }
 
 /** Stands in a model list for the user's own ARK image endpoint; dropped while none is set. */
@@ -203,7 +205,8 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       officialDocsUrl: 'https://platform.openai.com/docs/guides/video-generation',
       features: features('nynnyy'),
     },
-    [{ id: 'sora-turbo', name: 'Sora Turbo', description: '快速视频生成模型', maxDuration: 20, maxResolution: '1080p', defaultParams: { fps: 30, duration: 10 } }],
+    // OpenAI shut its video API and the Sora models down on 2026-09-24: no model to offer.
+    [],
   ),
   lumaAI: entry(
     {
@@ -225,7 +228,8 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       officialDocsUrl: 'https://docs.haiper.ai',
       features: features('nynnyy'),
     },
-    [{ id: 'haiper-v2', name: 'Haiper V2', description: '最新视频生成模型', maxDuration: 8, defaultParams: { fps: 30, duration: 5 } }],
+    // Haiper closed its platform and API in 2025: no model to offer.
+    [],
   ),
   pikaLabs: entry(
     {
@@ -236,7 +240,8 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       officialDocsUrl: 'https://pika.art',
       features: features('nynnyy'),
     },
-    [{ id: 'pika-1.5', name: 'Pika 1.5', description: '最新版本的Pika模型', maxDuration: 10, defaultParams: { fps: 24, duration: 5 } }],
+    // Pika has no API of its own (only through fal.ai): no model to offer.
+    [],
   ),
   minimax: entry(
     {
@@ -253,6 +258,19 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       { id: 'MiniMax-Hailuo-02', name: 'Hailuo-02', description: '标准视频生成模型', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { duration: 6, resolution: '768P' } },
       { id: 'MiniMax-Hailuo-2.3', name: 'Hailuo-2.3', description: '高质量视频生成模型', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { duration: 6, resolution: '768P' } },
     ],
+  ),
+  adobeFirefly: entry(
+    {
+      name: 'Adobe Firefly',
+      description: 'Adobe Firefly图片和视频生成',
+      baseUrl: 'https://firefly-api.adobe.io',
+      authType: 'ak-sk',
+      officialDocsUrl: 'https://developer.adobe.com/firefly-services/docs/firefly-api/',
+      features: features('yyyyyy'),
+      // An OAuth server-to-server credential of the Adobe Developer Console.
+      keyLabels: { access: 'Client ID', secret: 'Client Secret' },
+    },
+    [{ id: 'image3', name: 'Firefly Image 3', description: '图片生成, 视频用 Firefly Video (video1_standard)', supportedAspectRatios: ['1:1', '4:3', '3:4', '16:9'], defaultParams: {} }],
   ),
   hailuo: entry(
     {

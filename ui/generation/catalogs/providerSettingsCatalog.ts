@@ -154,7 +154,20 @@ export const ProviderSettingsCatalog: readonly ProviderInfo[] = deepFreeze([
     true,
   ),
   bearer('hailuo', 'Hailuo', '海螺AI视频生成', '#10B981', [apiKey('API Key')], true, true),
-  bearer('adobe', 'Adobe Firefly', 'Adobe Firefly图片生成', '#FF0000', [apiKey('API Key')], true, false),
+  {
+    // Firefly takes an OAuth client (id and secret) that buys short-lived access tokens.
+    id: 'adobe',
+    name: 'Adobe Firefly',
+    description: 'Adobe Firefly图片和视频生成',
+    color: '#FF0000',
+    authType: 'aksk',
+    authFields: [
+      { key: 'accessKey', label: 'Client ID', type: 'text', placeholder: '请输入Client ID', required: true },
+      { key: 'secretKey', label: 'Client Secret', type: 'password', placeholder: '请输入Client Secret', required: true },
+    ],
+    supportsImageGeneration: true,
+    supportsVideoGeneration: true,
+  },
   bearer('sora', 'OpenAI Sora', 'OpenAI Sora视频生成', '#10A37F', [apiKey('API Key')], false, true),
   bearer('flux', 'Flux AI', 'Flux AI图片生成', '#3B82F6', [apiKey('API Key')], true, false),
   bearer('huawei', '华为云 ModelArts', '华为云 ModelArts MaaS 视频生成 (Wan2.2)', '#D4321B', [apiKey('API Key (MAAS)', HUAWEI_MAAS_PLACEHOLDER)], false, true),

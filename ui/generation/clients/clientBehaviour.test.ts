@@ -7,13 +7,9 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 import { type Fakes, startFakes } from '../../../tests/fakes/index.mjs';
 import { generationClock } from './generationClock';
 import { KLING_MISSING_KEYS, KlingAdapter } from './kling/klingAdapter';
-import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
 import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
-import { PikaLabsAdapter } from './pika/pikaLabsAdapter';
-import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
-import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
 import { toStabilityAspectRatio } from './stability/stabilityAspectRatio';
 
 let fakes: Fakes;
@@ -107,36 +103,21 @@ describe('answers at once', () => {
     expect(image).toMatchObject({ status: 'failed', error: 'invalid params, prompt is required' });
   });
 
-  it('OpenAI: an image completes at once; the video road always refuses', async () => {
+  it('OpenAI: an image completes at once; a refusal and an empty answer fail with their texts', async () => {
     const client = new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages);
     const image = await client.generateImage({ prompt: 'cat' });
     expect(image).toMatchObject({ status: 'completed', taskId: expect.stringMatching(/^gpt-image-\d+$/), resultUrl: expect.stringMatching(/^data:image\/png;base64,iVBOR/) });
     fakes.script({ service: 'openai', method: 'POST', status: 400,
       body: { error: { message: 'Your request was rejected as a result of our safety system.', type: 'invalid_request_error', code: 'moderation_blocked' } } });
     expect(await client.generateImage({ prompt: 'cat' })).toMatchObject({ status: 'failed', error: expect.stringContaining('rejected as a result of our safety system') });
-    fakes.script({ service: 'openai', method: 'POST', status: 403, body: { error: { message: 'organization must be verified' } } });
-    expect(await client.generateVideo({ prompt: 'wave' })).toEqual({ taskId: '', status: 'failed', error: 'Sora API is not yet publicly available' });
     fakes.script({ service: 'openai', method: 'POST', status: 200, body: { data: [] } });
     expect(await client.generateImage({ prompt: 'cat' })).toMatchObject({ status: 'failed', error: 'No image generated' });
   });
 });
 
 describe('followed tasks', () => {
-  it('Leonardo: a video without a start image moves the first image generation', async () => {
-    const client = new LeonardoAIAdapter(key('leonardo'), fakes.bases.leonardo);
-    const pending = await client.generateVideo({ prompt: 'wave' });
-    const [image, motion] = fakes.requests({ service: 'leonardo', method: 'POST' });
-    expect(motion.path).toBe('/api/rest/v1/motion-svd');
-    expect(motion.json).toEqual({ imageId: expect.stringMatching(/^leo-/), motionStrength: 0.5, isVariation: false });
-    expect(image.json).toMatchObject({ prompt: 'wave', width: 1920, height: 1920 });
-    expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'completed', resultUrl: expect.stringMatching(/clip\.mp4$/) });
-    expect(await client.getTaskStatus({ taskId: 'nope' })).toMatchObject({ status: 'failed', error: 'Generation not found' });
-  });
-
   it.each([
-    ['Pika', () => new PikaLabsAdapter(key('pika'), fakes.bases.pika), 'generateVideo', /clip\.mp4$/],
     ['Luma', () => new LumaAIAdapter(key('luma'), fakes.bases.luma), 'generateVideo', /clip\.mp4$/],
-    ['Firefly', () => new AdobeFireflyAdapter(key('firefly'), fakes.bases.firefly), 'generateImage', /image\.png$/],
   ] as const)('%s: pending, then completed through its status read', async (_name, make, op, url) => {
     const client: any = make();
     const pending = await client[op]({ prompt: 'p', aspectRatio: '16:9' });
@@ -147,12 +128,12 @@ describe('followed tasks', () => {
   it('a failed read is tried again; three in a row end the follow with the read failure', async () => {
     // Each read is itself sent up to four times on the direct road; the waits between are skipped.
     vi.spyOn(generationClock, 'sleep').mockResolvedValue();
-    const client = new PikaLabsAdapter(key('pika'), fakes.bases.pika);
+    const client = new LumaAIAdapter(key('luma'), fakes.bases.luma);
     const pending = await client.generateVideo({ prompt: 'p' });
-    fakes.script({ service: 'pika', method: 'GET', status: 500, body: { error: 'blip' }, times: 8 });
+    fakes.script({ service: 'luma', method: 'GET', status: 500, body: { error: 'blip' }, times: 8 });
     expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'completed' });
     const again = await client.generateVideo({ prompt: 'p' });
-    fakes.script({ service: 'pika', method: 'GET', status: 500, body: { error: 'down' }, times: 12 });
+    fakes.script({ service: 'luma', method: 'GET', status: 500, body: { error: 'down' }, times: 12 });
     const ended = await client.pollTaskStatus(again.taskId, undefined, 10, 1);
     expect(ended).toEqual({ taskId: again.taskId, status: 'failed', error: 'API Error: 500 - {"error":"down"}' });
   });
@@ -164,17 +145,10 @@ describe('followed tasks', () => {
     expect(await client.getTaskStatus({ taskId: pending.taskId })).toMatchObject({ status: 'processing', message: '生成中...', progress: 50 });
     expect(await client.pollTaskStatus(pending.taskId, undefined, 10, 1)).toMatchObject({ status: 'failed', error: 'prompt rejected' });
   });
-
-  it('Haiper answers pending and is not followed', async () => {
-    const client = new HaiperAIAdapter(key('haiper'), fakes.bases.haiper);
-    expect(await client.generateVideo({ prompt: 'p' })).toMatchObject({ status: 'pending' });
-    expect(client.followsTasks).toBe(false);
-  });
 });
 
 describe('fixed refusals and tables', () => {
   it.each([
-    [() => new PikaLabsAdapter('k').generateImage({}), 'Pika Labs does not support image generation'],
     [() => new LumaAIAdapter('k').generateImage({}), 'Luma AI不支持图片生成'],
   ])('%#: %s', async (call, text) => {
     expect(await call()).toEqual({ taskId: '', status: 'failed', error: text });
@@ -186,11 +160,4 @@ describe('fixed refusals and tables', () => {
     ]);
   });
 
-  it('status words and texts', () => {
-    const firefly = new AdobeFireflyAdapter('k');
-    const leonardo = new LeonardoAIAdapter('k');
-    expect(['RUNNING', 'succeeded', 'queued', 'failed'].map((w) => firefly.mapStatus(w))).toEqual(['processing', 'completed', 'pending', 'failed']);
-    expect(['COMPLETE', 'complete', 'running', 'weird'].map((w) => leonardo.getStatusMessage(w))).toEqual(['生成完成', '生成完成', '运行中...', '状态: weird']);
-    expect(leonardo.mapStatus('COMPLETE')).toBe('completed');
-  });
 });

@@ -77,7 +77,6 @@ const probedProviders = new Set([
   'luma',
   'haiper',
   'minimax',
-  'adobe',
   'sora',
   'flux',
 ]);
@@ -92,6 +91,8 @@ async function runCheck(id: string, config: TesterConfig): Promise<CheckAnswer> 
       return needKeyPair(config, 'Access Key 和 Secret Key 不能为空', '可灵AI连接配置验证通过');
     case 'jimeng':
       return needKeyPair(config, 'AK 和 SK 不能为空', '即梦AI连接配置验证通过');
+    case 'adobe':
+      return needKeyPair(config, 'Client ID 和 Client Secret 不能为空', 'Adobe Firefly 配置验证通过');
     case 'stableDiffusion':
       return checkStableDiffusion(config);
     case 'baiduWenxin': {

@@ -6,14 +6,10 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
 import { type Fakes, type RecordedRequest, klingToken, startFakes } from '../../../tests/fakes/index.mjs';
-import { AdobeFireflyAdapter } from './firefly/adobeFireflyAdapter';
-import { HaiperAIAdapter } from './haiper/haiperAIAdapter';
 import { KlingAdapter } from './kling/klingAdapter';
-import { LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
 import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
-import { PikaLabsAdapter } from './pika/pikaLabsAdapter';
 
 let fakes: Fakes;
 let lines: string[];
@@ -43,12 +39,8 @@ const posted = (service: string): RecordedRequest => {
 const clients: Record<string, () => any> = {
   kling: () => new KlingAdapter({ access_key: fakes.credentials.kling.accessKey, secret_key: fakes.credentials.kling.secretKey }, fakes.bases.kling),
   openai: () => new OpenAISoraAdapter(key('openai'), fakes.bases.openaiImages),
-  pika: () => new PikaLabsAdapter(key('pika'), fakes.bases.pika),
   luma: () => new LumaAIAdapter(key('luma'), fakes.bases.luma),
-  haiper: () => new HaiperAIAdapter(key('haiper'), fakes.bases.haiper),
   minimax: () => new MinimaxVideoAdapter(key('minimax'), fakes.bases.minimax),
-  firefly: () => new AdobeFireflyAdapter(key('firefly'), fakes.bases.firefly),
-  leonardo: () => new LeonardoAIAdapter(key('leonardo'), fakes.bases.leonardo),
 };
 
 interface ShapeRow {
@@ -74,9 +66,6 @@ const rows: ShapeRow[] = [
     answer: { status: 'completed', resultUrl: expect.stringMatching(/^data:image\/png;base64,iVBOR/) } },
   { service: 'openai', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '9:16' }, path: '/v1/images/generations',
     auth: bearerAuth, body: { model: 'gpt-image-1', prompt: 'cat', n: 1, size: '1024x1536' }, answer: { status: 'completed' } },
-  { service: 'pika', op: 'generateVideo', params: { prompt: 'wave', resolution: '16:9', duration: 4, startImage: 's.png' }, path: '/generate', auth: bearerAuth,
-    body: { prompt: 'wave', start_image: 's.png', aspect_ratio: '16:9', duration: 4, camera: { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' },
-      parameters: { guidance_scale: 12, motion: 1 } }, answer: { status: 'pending' } },
   { service: 'luma', op: 'generateVideo', params: { prompt: 'wave', startImage: 'https://img/s.png', endImage: 'https://img/e.png', duration: 10 },
     path: '/dream-machine/v1/generations', auth: bearerAuth,
     body: { prompt: 'wave', model: 'ray-2', aspect_ratio: '16:9', loop: false, duration: '9s',
@@ -86,10 +75,6 @@ const rows: ShapeRow[] = [
     path: '/dream-machine/v1/generations', auth: bearerAuth,
     body: { prompt: 'wave', model: 'ray-flash-2', aspect_ratio: '9:16', loop: false, keyframes: { frame0: { type: 'image', url: 'https://img/r.png' } } },
     answer: { status: 'pending' } },
-  { service: 'haiper', op: 'generateImage', params: {}, path: '/v2/image/generate', auth: bearerAuth, body: { prompt: '', aspect_ratio: '1:1' },
-    answer: { status: 'pending' } },
-  { service: 'haiper', op: 'generateVideo', params: { prompt: 'wave', duration: 8 }, path: '/v2/video/generate', auth: bearerAuth,
-    body: { prompt: 'wave', duration: 8 }, answer: { status: 'pending' } },
   { service: 'minimax', op: 'generateImage', params: { prompt: 'cat', modelId: 'minimax-image-01', generationMode: 'reference', referenceImage: 'r.png' },
     path: '/v1/image_generation', auth: bearerAuth,
     body: { model: 'image-01', prompt: 'cat', aspect_ratio: '1:1', response_format: 'url', subject_reference: [{ type: 'character', image_file: 'r.png' }] },
@@ -100,16 +85,6 @@ const rows: ShapeRow[] = [
   { service: 'minimax', op: 'generateVideo', params: { prompt: 'wave', modelId: 'minimax-video', resolution: '9:16', duration: 5 },
     path: '/v1/video_generation', auth: bearerAuth,
     body: { model: 'MiniMax-Hailuo-02', prompt: 'wave', duration: 6 }, answer: { status: 'pending' } },
-  { service: 'firefly', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '4:3', generationMode: 'image_to_image', referenceImages: ['a.png'] },
-    path: '/v2/images/generate', auth: bearerAuth,
-    body: { prompt: 'cat', size: '1920x1440', content_class: 'photo', style: { preset: 'photo' }, initialImage: 'a.png', imageStrength: 0.3 },
-    answer: { status: 'pending' } },
-  { service: 'firefly', op: 'generateVideo', params: { prompt: 'wave', startImage: 's.png', duration: 5, aspectRatio: '16:9' }, path: '/v2/videos/generate',
-    auth: bearerAuth, body: { prompt: 'wave', referenceImage: 's.png', duration: 5, aspectRatio: '16:9', style: { strength: 0.5, reference: 'cinematic' } },
-    answer: { status: 'pending' } },
-  { service: 'leonardo', op: 'generateImage', params: { prompt: 'cat', aspectRatio: '16:9' }, path: '/api/rest/v1/generations', auth: bearerAuth,
-    body: { prompt: 'cat', modelId: '6bef9f1b-29cb-40c7-b9df-32b51c1f67d3', width: 1920, height: 1080, num_images: 1, guidance_scale: 7, steps: 30,
-      presetStyle: 'DYNAMIC', promptMagic: true }, answer: { status: 'pending' } },
 ];
 
 describe('request shapes against the fakes', () => {

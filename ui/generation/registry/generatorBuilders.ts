@@ -1,4 +1,5 @@
 import { AdobeFireflyAdapter } from '../clients/firefly/adobeFireflyAdapter';
+import type { FireflyCredentials } from '../clients/firefly/fireflyToken';
 import { HaiperAIAdapter } from '../clients/haiper/haiperAIAdapter';
 import { IdeogramAdapter } from '../clients/ideogram/ideogramAdapter';
 import { JimengAdapter, type JimengCredentials } from '../clients/jimeng/jimengAdapter';
@@ -54,7 +55,7 @@ export const generatorBuilders: Record<string, GeneratorBuilder> = {
   luma_ai: { name: 'Luma AI', accepts: 'text', settingsIds: ['luma'], build: (key, { baseUrl }) => new LumaAIAdapter(key as string, baseUrl) },
   haiper_ai: { name: 'Haiper AI', accepts: 'text', settingsIds: ['haiper'], build: (key, { baseUrl }) => new HaiperAIAdapter(key as string, baseUrl) },
   minimax: { name: 'Minimax', accepts: 'text', settingsIds: ['minimax'], build: (key, { baseUrl }) => new MinimaxVideoAdapter(key as string, baseUrl) },
-  adobe_firefly: { name: 'Adobe Firefly', accepts: 'text', settingsIds: ['adobe'], build: (key, { baseUrl }) => new AdobeFireflyAdapter(key as string, baseUrl) },
+  adobe_firefly: { name: 'Adobe Firefly', accepts: 'record', settingsIds: ['adobe'], build: (config, { baseUrl }) => new AdobeFireflyAdapter(config as FireflyCredentials, baseUrl) },
   leonardo_ai: { name: 'Leonardo AI', accepts: 'text', settingsIds: ['leonardoAI'], build: (key, { baseUrl }) => new LeonardoAIAdapter(key as string, baseUrl) },
   ideogram: { name: 'Ideogram', accepts: 'text', settingsIds: ['ideogram'], build: (key, { baseUrl }) => new IdeogramAdapter(key as string, baseUrl) },
   recraft_ai: { name: 'Recraft AI', accepts: 'text', settingsIds: ['recraftAI'], build: (key, { baseUrl }) => new RecraftAIAdapter(key as string, baseUrl) },

@@ -118,7 +118,7 @@ describe('getGenerator', () => {
     ['lumaAI', { luma_ai: 'k' }, LumaAIAdapter],
     ['haiperAI', { haiper_ai: 'k' }, HaiperAIAdapter],
     ['minimaxVideo', { minimax: 'k' }, MinimaxVideoAdapter],
-    ['adobeFirefly', { adobe_firefly: 'k' }, AdobeFireflyAdapter],
+    ['adobeFirefly', { adobe_firefly: { accessKey: 'id', secretKey: 'secret' } }, AdobeFireflyAdapter],
     ['leonardoAI', { leonardo_ai: 'k' }, LeonardoAIAdapter],
     ['ideogram', { ideogram: 'k' }, IdeogramAdapter],
     ['recraftAI', { recraft_ai: 'k' }, RecraftAIAdapter],

@@ -25,7 +25,6 @@ const keyTextGenerators = new Set([
   'luma_ai',
   'haiper_ai',
   'minimax',
-  'adobe_firefly',
   'leonardo_ai',
   'ideogram',
   'recraft_ai',
@@ -61,6 +60,10 @@ export function normalizeConfig(generatorId: string, config: unknown): unknown {
     return { access_key: config.accessKey ?? config.access_key, secret_key: config.secretKey ?? config.secret_key };
   }
   if (generatorId === 'jimeng') return jimengPair(config);
+  // Firefly's card keeps its client id and secret as the pair.
+  if (generatorId === 'adobe_firefly') {
+    return { clientId: config.accessKey ?? config.clientId, clientSecret: config.secretKey ?? config.clientSecret };
+  }
   if (keyTextGenerators.has(generatorId) && isNonEmptyText(config.apiKey)) return config.apiKey;
   return config;
 }

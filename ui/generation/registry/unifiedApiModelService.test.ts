@@ -31,7 +31,7 @@ beforeEach(() => {
 function everyProviderConfigured() {
   const configs: Record<string, Partial<ProviderKeyConfig>> = {};
   const keys: Record<string, string> = {};
-  for (const id of ['doubao', 'kling', 'jimeng', 'midjourney', 'stableDiffusion', 'seedream', 'openaiSora', 'lumaAI', 'haiperAI', 'pikaLabs', 'minimax', 'hailuo']) {
+  for (const id of ['doubao', 'kling', 'jimeng', 'midjourney', 'stableDiffusion', 'seedream', 'openaiSora', 'lumaAI', 'haiperAI', 'pikaLabs', 'minimax', 'adobeFirefly', 'hailuo']) {
     configs[id] = { apiKey: `apiKey_${id}`, accessKey: `accessKey_${id}`, secretKey: `secretKey_${id}` };
     keys[`apiKey_${id}`] = `key-${id}`;
     keys[`accessKey_${id}`] = `ak-${id}`;
@@ -101,18 +101,18 @@ describe('model availability', () => {
       'pika-1-0': true,
       'haiper-v2': true,
       'openai-sora-preview': true,
-      // Never offered: adobeFirefly is not in the settings catalog.
-      'adobe-firefly-3': false,
+      // Firefly's client id and secret, saved on its card.
+      'adobe-firefly-3': true,
     });
     for (const secret of ['key-doubao', 'ak-kling', 'sk-kling', 'key-minimax']) expect(logged).not.toContain(secret);
   });
 
   it('warns why a provider is not configured', async () => {
     const service = await load({ kling: { enabled: false } });
-    expect(service.isProviderConfigured('adobeFirefly', null)).toBe(false);
+    expect(service.isProviderConfigured('nonexistent', null)).toBe(false);
     expect(service.isProviderConfigured('doubao', null)).toBe(false);
     expect(service.isModelAvailable('kling-v1')).toBe(false);
-    expect(logged).toContain('[UnifiedAPIModelService] isProviderConfigured: 提供商未找到 adobeFirefly (已映射到: adobeFirefly)');
+    expect(logged).toContain('[UnifiedAPIModelService] isProviderConfigured: 提供商未找到 nonexistent (已映射到: nonexistent)');
     expect(logged).toContain('[UnifiedAPIModelService] isProviderConfigured: 提供商 doubao 没有配置');
     expect(logged).toContain('[UnifiedAPIModelService] isProviderConfigured: 提供商 kling 未启用');
   });

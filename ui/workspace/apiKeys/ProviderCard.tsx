@@ -97,6 +97,8 @@ export function ProviderCard(props: ProviderCardProps) {
   const models = entry.models;
   const missingKeys = accessKeyType ? !unsaved?.accessKey || !unsaved?.secretKey : !unsaved?.apiKey;
   const endpointText = unsaved?.arkImageEndpointId ?? props.storedEndpointId;
+  const accessLabel = entry.keyLabels?.access ?? 'ACCESS KEY';
+  const secretLabel = entry.keyLabels?.secret ?? 'SECRET KEY';
 
   return (
     <div
@@ -137,7 +139,7 @@ export function ProviderCard(props: ProviderCardProps) {
         <div className="space-y-4 border-t border-[var(--border,#38383A)] px-4 py-4">
           <div className="rounded-md bg-white/5 p-3 text-xs text-[var(--text-secondary,#E5E5E5)]">
             <p>
-              认证方式: {accessKeyType ? 'ACCESS KEY / SECRET KEY' : bearer ? 'Bearer Token (API Key)' : 'API Key'}
+              认证方式: {accessKeyType ? `${accessLabel} / ${secretLabel}` : bearer ? 'Bearer Token (API Key)' : 'API Key'}
             </p>
             {bearer && <p>请在火山引擎控制台获取API密钥（格式：xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx，即UUID格式）</p>}
             {entry.officialDocsUrl && (
@@ -150,16 +152,16 @@ export function ProviderCard(props: ProviderCardProps) {
           {accessKeyType ? (
             <>
               <SecretInput
-                label="ACCESS KEY"
-                placeholder="输入 ACCESS KEY"
+                label={accessLabel}
+                placeholder={`输入 ${accessLabel}`}
                 value={shownEntry.accessKey}
                 shown={props.isShown('access')}
                 onToggle={() => props.onToggleShown('access')}
                 onChange={(value) => onEdit('accessKey', value)}
               />
               <SecretInput
-                label="SECRET KEY"
-                placeholder="输入 SECRET KEY"
+                label={secretLabel}
+                placeholder={`输入 ${secretLabel}`}
                 value={shownEntry.secretKey}
                 shown={props.isShown('secret')}
                 onToggle={() => props.onToggleShown('secret')}
@@ -257,7 +259,7 @@ export function ProviderCard(props: ProviderCardProps) {
           {statusLine(record)}
           {enabled && missingKeys && (
             <p className="text-xs text-yellow-400">
-              请填写{accessKeyType ? 'ACCESS KEY 和 SECRET KEY' : 'API Key'}后再点击测试
+              请填写{accessKeyType ? `${accessLabel} 和 ${secretLabel}` : 'API Key'}后再点击测试
             </p>
           )}
         </div>

@@ -1,12 +1,17 @@
 import type { GenerationParams, GenerationResult } from '../generationTypes';
 import { ServiceClient } from '../serviceClient';
-import { type CheckedStatus, checkedStatus, failedCheck, idOf, textOf } from '../serviceStatus';
+import { type CheckedStatus, textOf } from '../serviceStatus';
 import { toGptImageSize } from './gptImageSizes';
 
 export const OPENAI_API_BASE = 'https://api.openai.com/v1';
 export const NO_IMAGE_GENERATED = 'No image generated';
 export const IMAGE_GENERATION_FAILED = 'Image generation failed';
-export const SORA_UNAVAILABLE = 'Sora API is not yet publicly available';
+/**
+ * OpenAI shut the Videos API and its sora-2 models down on 2026-09-24, naming no replacement
+ * (https://developers.openai.com/api/docs/guides/video-generation and
+ * https://developers.openai.com/api/docs/deprecations, read 2026-12-18).
+ */
+export const SORA_RETIRED = 'OpenAI 已于 2026-09-24 关闭 Sora 视频 API（Videos API 与 sora-2 模型），无法生成视频';
 
 /** The image model sent; the DALL-E models are shut down. */
 export const OPENAI_IMAGE_MODEL = 'gpt-image-1';
@@ -15,7 +20,7 @@ export const OPENAI_IMAGE_MODEL = 'gpt-image-1';
  * OpenAI images after the public reference https://platform.openai.com/docs/api-reference/images/create
  * (read 2026-12-18): POST /images/generations {model gpt-image-*, prompt, n, size 1024x1024 | 1536x1024 |
  * 1024x1536 | auto, quality low | medium | high | auto}; the answer is always data[].b64_json (PNG), and
- * `response_format` is refused. Its video road answers that Sora is not open to the public.
+ * `response_format` is refused. Its video road answers that Sora's API is shut down, and sends nothing.
  */
 export class OpenAISoraAdapter extends ServiceClient {
   constructor(apiKey: string, baseUrl?: string) {
@@ -41,28 +46,11 @@ export class OpenAISoraAdapter extends ServiceClient {
     }
   }
 
-  async generateVideo(params: GenerationParams): Promise<GenerationResult> {
-    try {
-      const body: Record<string, unknown> = {
-        model: 'sora-1.0',
-        prompt: params.prompt,
-        duration: params.duration,
-        resolution: params.resolution,
-      };
-      if (params.referenceImage) body.image = params.referenceImage;
-      const answer: any = await this.request('/video/generations', { method: 'POST', body: JSON.stringify(body) });
-      return this.createPendingResult(idOf(answer?.id));
-    } catch {
-      return this.createFailedResult(SORA_UNAVAILABLE);
-    }
+  async generateVideo(_params: GenerationParams): Promise<GenerationResult> {
+    return this.createFailedResult(SORA_RETIRED);
   }
 
-  async checkStatus(taskId: string): Promise<CheckedStatus> {
-    try {
-      const answer: any = await this.getRequest(`/video/generations/${taskId}`);
-      return checkedStatus(answer, textOf(answer?.video_url));
-    } catch (error) {
-      return failedCheck(error);
-    }
+  async checkStatus(_taskId: string): Promise<CheckedStatus> {
+    return { status: 'failed', progress: 0, error: SORA_RETIRED };
   }
 }

@@ -1,45 +1,19 @@
-import type { GenerationParams, GenerationResult } from '../generationTypes';
-import { ServiceClient } from '../serviceClient';
-import { type CheckedStatus, checkedStatus, failedCheck, idOf, textOf } from '../serviceStatus';
+import { RetiredServiceClient } from '../retiredService';
 
-export const PIKA_API_BASE = 'https://api.pika.art';
-export const PIKA_NO_IMAGES = 'Pika Labs does not support image generation';
-export const VIDEO_GENERATION_FAILED = 'Video generation failed';
+export const PIKA_API_BASE = 'https://pika.art';
+/**
+ * Pika publishes no API of its own: its API page sends developers to fal.ai,
+ * which serves the Pika models under fal's own keys and queue protocol
+ * (https://fal.ai/models/fal-ai/pika/v2.2/text-to-video/api and
+ * https://agentsapis.com/api/pika-api/, read 2026-12-18). A Pika Labs key has nothing to call.
+ */
+export const PIKA_NO_PUBLIC_API = 'Pika 没有自己的公开 API（开发者接口只经第三方平台 fal.ai 提供），无法用 Pika Labs 密钥生成';
 
-/** Pika videos (the service makes no images). */
-export class PikaLabsAdapter extends ServiceClient {
+/** Pika videos: the service offers no API, so every run ends with the reason and sends nothing. */
+export class PikaLabsAdapter extends RetiredServiceClient {
+  protected readonly retiredText = PIKA_NO_PUBLIC_API;
+
   constructor(apiKey: string, baseUrl?: string) {
     super(apiKey, baseUrl || PIKA_API_BASE, 'pika');
-  }
-
-  async generateImage(_params: GenerationParams): Promise<GenerationResult> {
-    return this.createFailedResult(PIKA_NO_IMAGES);
-  }
-
-  async generateVideo(params: GenerationParams): Promise<GenerationResult> {
-    try {
-      const body: Record<string, unknown> = { prompt: params.prompt, negative_prompt: params.negativePrompt };
-      if (params.referenceImage) body.image = params.referenceImage;
-      if (params.startImage) body.start_image = params.startImage;
-      if (params.endImage) body.end_image = params.endImage;
-      // The service reads its ratio from the node's resolution setting.
-      body.aspect_ratio = params.resolution;
-      body.duration = params.duration;
-      body.camera = { pan: 'none', tilt: 'none', rotate: 'none', zoom: 'none' };
-      body.parameters = { guidance_scale: 12, motion: 1 };
-      const answer: any = await this.request('/generate', { method: 'POST', body: JSON.stringify(body) });
-      return this.createPendingResult(idOf(answer?.id));
-    } catch (error) {
-      return this.failedWith(error, VIDEO_GENERATION_FAILED);
-    }
-  }
-
-  async checkStatus(taskId: string): Promise<CheckedStatus> {
-    try {
-      const answer: any = await this.getRequest(`/jobs/${taskId}`);
-      return checkedStatus(answer, textOf(answer?.video_url));
-    } catch (error) {
-      return failedCheck(error);
-    }
   }
 }
