@@ -35,7 +35,7 @@ describe('every service request leaves through the host', { skip: !existsSync(te
 
   before(async () => {
     fakes = await startFakes();
-    const serviceBases = { minimaxSpeech: fakes.bases.minimaxSpeech };
+    const serviceBases = { minimaxSpeech: fakes.bases.minimaxSpeech, fireflyIms: fakes.bases.fireflyIms };
     driver = await desktop.start({
       LUMEN_ARK_BASE_URL: fakes.bases.ark,
       LUMEN_VOLC_VISUAL_BASE_URL: fakes.bases.jimeng,
@@ -127,7 +127,10 @@ describe('every service request leaves through the host', { skip: !existsSync(te
       return { id, task };
     },
     probe: (kind, modelProvider, keyId, service) => async () => {
-      const apiKeys = { [keyId]: { apiKey: fakes.credentials[service].apiKey, customBaseUrl: fakes.bases[service === 'openai' ? 'openaiImages' : service] } };
+      const { apiKey, clientId, clientSecret } = fakes.credentials[service];
+      const customBaseUrl = fakes.bases[service === 'openai' ? 'openaiImages' : service];
+      // Firefly's card keeps its client id and secret as the key pair.
+      const apiKeys = { [keyId]: clientId ? { accessKey: clientId, secretKey: clientSecret, customBaseUrl } : { apiKey, customBaseUrl } };
       return driver.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
          window.__generationProbe.run(arguments[0], arguments[1], arguments[2]).then(done, (e) => done({ thrown: String(e) }));`,
@@ -152,12 +155,6 @@ describe('every service request leaves through the host', { skip: !existsSync(te
     assert.equal(result.status, 'completed', JSON.stringify(result));
     assert.match(result.resultUrl, media ? MEDIA_URL(media) : /^data:image\/png;base64,iVBOR/);
   };
-  // A client that follows no task answers its submission as pending.
-  const pendingWith = async ({ result, thrown }) => {
-    assert.equal(thrown, undefined);
-    assert.equal(result.status, 'pending', JSON.stringify(result));
-    assert.ok(result.taskId);
-  };
 
   // What each family's credential looks like as it arrives.
   const bearer = (service) => (arrival) => arrival.headers.authorization === `Bearer ${fakes.credentials[service].apiKey}`;
@@ -167,6 +164,8 @@ describe('every service request leaves through the host', { skip: !existsSync(te
     kling: (arrival) => /^Bearer eyJ[\w-]+\.[\w-]+\.[\w-]+$/.test(arrival.headers.authorization ?? '') && !arrival.authProblem,
     // Signed in the host with the pair, which itself reaches no service.
     jimeng: (arrival) => arrival.auth === 'signed' && !JSON.stringify(arrival.headers).includes(fakes.credentials.jimeng.sk),
+    // The client id, and a token the identity service issued for it (asked for through the host too).
+    firefly: (arrival) => arrival.auth === 'ims-bearer' && fakes.requests({ service: 'fireflyIms' }).every((r) => r.headers.origin === undefined && r.status === 200),
   };
 
   const families = [
@@ -187,17 +186,17 @@ describe('every service request leaves through the host', { skip: !existsSync(te
       } },
     ...[
       ['Luma video', 'video', 'lumaAI', 'luma_ai', 'luma', 'clip.mp4'],
-      ['Pika video', 'video', 'pikaLabs', 'pika_labs', 'pika', 'clip.mp4'],
       ['Stability AI image', 'image', 'stabilityAI', 'stability_ai', 'stability', null],
       ['OpenAI image', 'image', 'openaiSora', 'openai_sora', 'openai', null],
       ['Leonardo image', 'image', 'leonardoAI', 'leonardo_ai', 'leonardo', 'image.png'],
-      ['Adobe Firefly image', 'image', 'adobeFirefly', 'adobe_firefly', 'firefly', 'image.png'],
+      ['Leonardo video', 'video', 'leonardoAI', 'leonardo_ai', 'leonardo', 'clip.mp4'],
+      ['Adobe Firefly image', 'image', 'adobeFirefly', 'adobe_firefly', 'firefly', 'image.png', carries.firefly],
+      ['Adobe Firefly video', 'video', 'adobeFirefly', 'adobe_firefly', 'firefly', 'clip.mp4', carries.firefly],
       ['Ideogram image', 'image', 'ideogram', 'ideogram', 'ideogram', 'image.png', carries.ideogram],
       ['Recraft image', 'image', 'recraftAI', 'recraft_ai', 'recraft', 'image.png'],
-      ['Haiper video', 'video', 'haiperAI', 'haiper_ai', 'haiper', 'pending'],
     ].map(([family, kind, provider, keyId, service, media, credential]) => ({
       family, service, carries: credential ?? bearer(service), run: run.probe(kind, provider, keyId, service),
-      result: media === 'pending' ? pendingWith : completedWith(media),
+      result: completedWith(media),
     })),
   ];
 
@@ -221,7 +220,7 @@ describe('every service request leaves through the host', { skip: !existsSync(te
 
   test('no key text reaches the page console', async () => {
     const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
-    const { ark, minimax, kling, jimeng } = fakes.credentials;
-    for (const secret of [ark.apiKey, minimax.apiKey, kling.secretKey, jimeng.sk]) assert.ok(!lines.includes(secret), 'a key in the console');
+    const { ark, minimax, kling, jimeng, firefly } = fakes.credentials;
+    for (const secret of [ark.apiKey, minimax.apiKey, kling.secretKey, jimeng.sk, firefly.clientSecret]) assert.ok(!lines.includes(secret), 'a key in the console');
   });
 });

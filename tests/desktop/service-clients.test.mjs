@@ -1,6 +1,6 @@
 // The other image and video services in the real program, against their local fakes.
 // Keys and the fakes' addresses are saved through the settings; the providers the model
-// menus offer (MiniMax, Kling, Jimeng) run from their nodes, the others through the
+// menus offer (MiniMax, Kling, Jimeng, Adobe Firefly) run from their nodes, the others through the
 // generation entry points inside the page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -34,8 +34,12 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
 
   before(async () => {
     fakes = await startFakes();
-    // Jimeng's requests are signed in the host, which holds the visual API's address.
-    driver = await desktop.start({ LUMEN_VOLC_VISUAL_BASE_URL: fakes.bases.jimeng });
+    // Jimeng's requests are signed in the host, which holds the visual API's address; Firefly's tokens come
+    // from Adobe's identity service, which has no card of its own.
+    driver = await desktop.start({
+      LUMEN_VOLC_VISUAL_BASE_URL: fakes.bases.jimeng,
+      LUMEN_SERVICE_BASES: JSON.stringify({ fireflyIms: fakes.bases.fireflyIms }),
+    });
     await driver.executeScript(consoleCapture);
   });
   after(async () => {
@@ -48,6 +52,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await saveProvider('minimax', { 'API Key (Bearer Token)': fakes.credentials.minimax.apiKey }, fakes.bases.minimax);
     await saveProvider('kling', { 'ACCESS KEY': fakes.credentials.kling.accessKey, 'SECRET KEY': fakes.credentials.kling.secretKey }, fakes.bases.kling);
     await saveProvider('jimeng', { 'AK:SK': jimengKey() });
+    const { clientId, clientSecret } = fakes.credentials.firefly;
+    await saveProvider('adobeFirefly', { 'Client ID': clientId, 'Client Secret': clientSecret }, fakes.bases.firefly);
     await closeSettings();
 
     promptId = await addNode('input', 'prompt');
@@ -102,6 +108,26 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await closeViewer();
   });
 
+  test('an Adobe Firefly image is asked with a token bought by the card\'s client id and secret, and followed to the picture', SLOW, async () => {
+    fakes.reset();
+    await chooseModel(imageId, 'adobe-firefly-3');
+    const task = await runNode(imageId);
+    assert.equal(task.status, 'completed', task.error);
+    assert.match(task.resultUrl, /^http:\/\/127\.0\.0\.1:\d+\/media\/image\.png$/);
+    await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(imageId)} img[alt="生成结果"]`))).length === 1, { what: 'image on node' });
+    const [token] = fakes.requests({ service: 'fireflyIms' });
+    assert.equal(token.path, '/ims/token/v3');
+    assert.equal(new URLSearchParams(token.body).get('client_id'), fakes.credentials.firefly.clientId);
+    const calls = fakes.requests({ service: 'firefly' });
+    assert.deepEqual(calls.map((r) => r.path.replace(/urn:ff:jobs:[^/]+$/, ':job')), ['/v3/images/generate-async', ...Array(calls.length - 1).fill('/v3/status/:job')]);
+    assert.deepEqual(calls[0].json, { prompt: 'a harbour at night', numVariations: 1, size: { width: 2048, height: 2048 }, contentClass: 'photo' });
+    for (const call of calls) {
+      assert.equal(call.auth, 'ims-bearer');
+      assert.ok(!JSON.stringify(call.headerValues).includes(fakes.credentials.firefly.clientSecret), 'the secret left for the API');
+    }
+    await closeViewer();
+  });
+
   test('a Jimeng video is followed through its status reads and plays on the node', SLOW, async () => {
     fakes.reset();
     videoId = await addNode('generation', 'videoGen');
@@ -142,7 +168,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
   test('no key or pair text reaches the page console', async () => {
     const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
     assert.ok(lines.includes('[getGenerator]'));
-    for (const secret of [fakes.credentials.minimax.apiKey, fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk]) {
+    for (const secret of [fakes.credentials.minimax.apiKey, fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk, fakes.credentials.firefly.clientSecret]) {
       assert.ok(!lines.includes(secret), 'a key in the console');
     }
   });
@@ -153,7 +179,12 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
        window.__generationProbe.run(arguments[0], arguments[1], arguments[2]).then(done, (e) => done({ thrown: String(e) }));`,
       kind, params, apiKeys,
     );
-    const keys = (id, service) => ({ [id]: { apiKey: fakes.credentials[service].apiKey, customBaseUrl: fakes.bases[service === 'openai' ? 'openaiImages' : service] } });
+    const keys = (id, service) => {
+      const { apiKey, clientId, clientSecret } = fakes.credentials[service];
+      const customBaseUrl = fakes.bases[service === 'openai' ? 'openaiImages' : service];
+      // Firefly's card holds its client id and secret as the key pair.
+      return { [id]: clientId ? { accessKey: clientId, secretKey: clientSecret, customBaseUrl } : { apiKey, customBaseUrl } };
+    };
 
     before(async () => {
       await driver.executeScript(await buildProbe('generationProbe'));
@@ -161,11 +192,12 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
 
     const rows = [
       { name: 'a Luma video, pending then completed', kind: 'video', provider: 'lumaAI', id: 'luma_ai', service: 'luma', media: 'clip.mp4', reads: 3 },
-      { name: 'a Pika video, pending then completed', kind: 'video', provider: 'pikaLabs', id: 'pika_labs', service: 'pika', media: 'clip.mp4', reads: 2 },
       { name: 'an OpenAI image at once', kind: 'image', provider: 'openaiSora', id: 'openai_sora', service: 'openai', media: null, reads: 0 },
       { name: 'a Stability AI image at once', kind: 'image', provider: 'stabilityAI', id: 'stability_ai', service: 'stability', media: null, reads: 0 },
       { name: 'a Leonardo image, followed', kind: 'image', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'image.png', reads: 2 },
-      { name: 'an Adobe Firefly image, followed', kind: 'image', provider: 'adobeFirefly', id: 'adobe_firefly', service: 'firefly', media: 'image.png', reads: 3 },
+      { name: 'a Leonardo video, followed to its clip', kind: 'video', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'clip.mp4', reads: 2 },
+      { name: 'an Adobe Firefly video, followed', kind: 'video', provider: 'adobeFirefly', id: 'adobe_firefly', service: 'firefly', media: 'clip.mp4', reads: 3,
+        credential: (r) => r.auth === 'ims-bearer' },
       { name: 'an Ideogram image at once', kind: 'image', provider: 'ideogram', id: 'ideogram', service: 'ideogram', media: 'image.png', reads: 0,
         credential: (r) => r.headers['api-key'] === fakes.credentials.ideogram.apiKey },
       { name: 'a Recraft image at once', kind: 'image', provider: 'recraftAI', id: 'recraft_ai', service: 'recraft', media: 'image.png', reads: 0 },
@@ -186,11 +218,19 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
       });
     }
 
-    test('a Haiper video stays pending: its status read names no result', SLOW, async () => {
+    test('services with no API to call end with the reason and send nothing', SLOW, async () => {
       fakes.reset();
-      const { result } = await run('video', { modelProvider: 'haiperAI', prompt: 'p' }, keys('haiper_ai', 'haiper'));
-      assert.equal(result.status, 'pending');
-      assert.equal(fakes.requests({ service: 'haiper', method: 'GET' }).length, 0);
+      const reasons = [];
+      for (const [provider, id] of [['pikaLabs', 'pika_labs'], ['haiperAI', 'haiper_ai'], ['openaiSora', 'openai_sora']]) {
+        const { result, thrown } = await run('video', { modelProvider: provider, prompt: 'p' }, { [id]: { apiKey: 'a-key', customBaseUrl: fakes.bases.luma } });
+        assert.equal(thrown, undefined);
+        assert.equal(result.status, 'failed');
+        reasons.push(result.error);
+      }
+      assert.match(reasons[0], /^Pika 没有自己的公开 API/);
+      assert.match(reasons[1], /^Haiper 已于 2025 年关闭/);
+      assert.match(reasons[2], /^OpenAI 已于 2026-09-24 关闭 Sora 视频 API/);
+      assert.deepEqual(fakes.requests(), []);
     });
   });
 });
