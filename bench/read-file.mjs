@@ -96,19 +96,22 @@ async function measure(size, path) {
       overall.host = Math.max(overall.host, memory(host).peak);
       overall.web = Math.max(overall.web, memory(web).peak);
     };
-    const times = [];
-    const stage = { readHost: stagePeak(), readWeb: stagePeak(), urlWeb: stagePeak(), hostCpu: [], webCpu: [] };
+    const times = { array: [], url: [] };
+    const stage = { readHost: stagePeak(), readWeb: stagePeak(), urlHost: stagePeak(), urlWeb: stagePeak(), hostCpu: [], webCpu: [] };
     for (let round = 0; round < rounds; round += 1) {
       notePeaks();
       const readStart = { host: resetPeak(host), web: resetPeak(web) };
       const cpu = { host: cpuTime(host), web: cpuTime(web) };
+      // The bytes are let go once looked at, as a caller done with them does; a
+      // garbage array left for the collector would count in the next round's peak.
       const read = await desktop.driver.executeAsyncScript(
         `const [path, done] = arguments;
          const started = performance.now();
          window.__LUMEN_IPC__.invoke('read_file', { path }).then((bytes) => {
            const arrived = performance.now();
-           window.__benchBytes = bytes;
-           done({ ok: bytes instanceof Uint8Array, length: bytes.length, arrived: arrived - started });
+           const answer = { ok: bytes instanceof Uint8Array, length: bytes.length, arrived: arrived - started };
+           bytes.buffer.transfer(0);
+           done(answer);
          }, (error) => done({ error: String(error) }));`,
         path,
       );
@@ -118,30 +121,36 @@ async function measure(size, path) {
       stage.readHost.note(readStart.host, host);
       stage.readWeb.note(readStart.web, web);
       notePeaks();
-      const urlStart = resetPeak(web);
-      const url = await desktop.driver.executeScript(
-        `const started = performance.now();
-         const url = URL.createObjectURL(new Blob([window.__benchBytes], { type: 'video/mp4' }));
-         const made = performance.now() - started;
-         URL.revokeObjectURL(url);
-         delete window.__benchBytes;
-         return made;`,
+      // The drop road: read_file's bytes taken as a Blob, then its object URL.
+      const urlStart = { host: resetPeak(host), web: resetPeak(web) };
+      const url = await desktop.driver.executeAsyncScript(
+        `const [path, done] = arguments;
+         const started = performance.now();
+         window.__LUMEN_IPC__.invoke('read_file', { path }, { bytesAs: 'blob', type: 'video/*' }).then((blob) => {
+           const url = URL.createObjectURL(blob);
+           const made = performance.now() - started;
+           URL.revokeObjectURL(url);
+           done({ ok: blob instanceof Blob, length: blob.size, made });
+         }, (error) => done({ error: String(error) }));`,
+        path,
       );
-      stage.urlWeb.note(urlStart, web);
+      if (!url.ok || url.length !== size * MiB) throw new Error(`read_file as a Blob failed: ${JSON.stringify(url)}`);
+      stage.urlHost.note(urlStart.host, host);
+      stage.urlWeb.note(urlStart.web, web);
       notePeaks();
-      times.push({ arrived: read.arrived, ready: read.arrived + url });
+      times.array.push(read.arrived);
+      times.url.push(url.made);
     }
-    const best = times.reduce((a, b) => (a.ready < b.ready ? a : b));
-    const worst = times.reduce((a, b) => (a.ready > b.ready ? a : b));
+    const spread = (values) => `${Math.min(...values).toFixed(0)} ms (worst ${Math.max(...values).toFixed(0)} ms)`;
     console.log(
-      `read_file ${size} MiB: Uint8Array in the page after ${best.arrived.toFixed(0)} ms, object URL after ${best.ready.toFixed(0)} ms (best of ${rounds}; worst ${worst.ready.toFixed(0)} ms)`,
+      `read_file ${size} MiB, best of ${rounds}: Uint8Array in the page after ${spread(times.array)}, object URL after ${spread(times.url)}`,
     );
     console.log(
-      `  processor time of one read (median): host ${median(stage.hostCpu).toFixed(0)} ms, web process ${median(stage.webCpu).toFixed(0)} ms`,
+      `  processor time of one read into a Uint8Array (median): host ${median(stage.hostCpu).toFixed(0)} ms, web process ${median(stage.webCpu).toFixed(0)} ms`,
     );
     if (stage.readWeb.measured()) {
-      console.log(`  peak resident during a read: host ${stage.readHost.text()}, web process ${stage.readWeb.text()}`);
-      console.log(`  peak resident while its object URL is made: web process ${stage.urlWeb.text()}`);
+      console.log(`  peak resident during a read into a Uint8Array: host ${stage.readHost.text()}, web process ${stage.readWeb.text()}`);
+      console.log(`  peak resident during a read into an object URL: host ${stage.urlHost.text()}, web process ${stage.urlWeb.text()}`);
     }
     console.log(
       `  peak resident over the ${rounds} rounds: host ${overall.host.toFixed(0)} MB (${before.host.peak.toFixed(0)} MB before the reads), web process ${overall.web.toFixed(0)} MB (${before.web.peak.toFixed(0)} MB before)`,

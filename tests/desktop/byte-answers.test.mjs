@@ -1,9 +1,11 @@
 // Byte answers (read_file) in the real program: the page's bridge fetches them
-// from one-time app addresses that no other origin may use, a file that changes
-// while it is read fails the read, and a page that goes away leaves no file open.
+// from one-time app addresses that no other origin may use, as a Uint8Array or a
+// Blob, a file that changes while it is read fails the read, and a page that goes
+// away leaves no file open.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { appendFileSync, readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Desktop, waitFor } from './harness.mjs';
@@ -103,6 +105,36 @@ describe('byte answers in the real program', () => {
     assert.deepEqual(outcome, { ok: false, error: '读取文件失败: the file changed while it was read' });
     // The bridge still answers afterwards.
     assert.deepEqual(await desktop.invoke('read_file', { path: join(desktop.home, 'dot.png') }).then((a) => a.ok), true);
+  });
+
+  test('an answer taken as a Blob holds the file bytes in order; a file changed meanwhile fails it with the host text', async () => {
+    const path = join(desktop.home, 'parts.mp4');
+    const bytes = randomBytes(3 * 1024 * 1024 + 17);
+    writeFileSync(path, bytes);
+    const checksum = (view) => view.reduce((sum, byte) => (sum * 31 + byte) >>> 0, 7);
+    const read = await driver.executeAsyncScript(
+      `const [path, done] = arguments;
+       window.__LUMEN_IPC__.invoke('read_file', { path }, { bytesAs: 'blob', type: 'video/*' })
+         .then(async (blob) => {
+           const view = new Uint8Array(await blob.arrayBuffer());
+           done({ isBlob: blob instanceof Blob, type: blob.type, size: blob.size, checksum: view.reduce((sum, byte) => (sum * 31 + byte) >>> 0, 7) });
+         }, (error) => done({ error }));`,
+      path,
+    );
+    assert.deepEqual(read, { isBlob: true, type: 'video/*', size: bytes.length, checksum: checksum(bytes) });
+
+    await driver.executeScript(
+      `${holdAnswer(`(envelope) => new Promise((resume) => { window.__resume = () => resume(envelope); })`)}
+       window.__read = window.__LUMEN_IPC__.invoke('read_file', { path: arguments[0] }, { bytesAs: 'blob', type: 'video/*' }).then(
+         (blob) => ({ ok: true, size: blob.size }), (error) => ({ ok: false, error }));`,
+      path,
+    );
+    await waitFor(() => driver.executeScript('return typeof window.__resume === "function"'), { what: 'held answer' });
+    appendFileSync(path, 'more');
+    const outcome = await driver.executeAsyncScript(
+      'const done = arguments[0]; window.__resume(); window.__read.then(done);',
+    );
+    assert.deepEqual(outcome, { ok: false, error: '读取文件失败: the file changed while it was read' });
   });
 
   test('a page that goes away leaves no file open', async () => {

@@ -10,13 +10,18 @@ const infos: Record<string, { name: string; size: number; type: string } | strin
   '/big.png': '文件过大（超过100MB）',
 };
 
+let reads: unknown[] = [];
+
 beforeEach(() => {
   useCanvasStore.setState({ nodes: [], edges: [] });
+  reads = [];
   window.__LUMEN_IPC__ = {
-    invoke: async (command, args) => {
+    invoke: async (command, args, options) => {
       const info = infos[(args as { path: string }).path];
       if (typeof info === 'string' || !info) throw info ?? 'No such file or directory (os error 2)';
-      return command === 'get_file_info' ? info : new Uint8Array([1, 2, 3]);
+      if (command === 'get_file_info') return info;
+      reads.push([command, args, options]);
+      return options?.bytesAs === 'blob' ? new Blob([new Uint8Array([1, 2, 3])], { type: options.type }) : new Uint8Array([1, 2, 3]);
     },
     registerCallback: () => 1,
     unregisterCallback: () => undefined,
@@ -48,6 +53,12 @@ describe('desktop drops', () => {
     ]);
     expect(String(nodes[0].data.imageUrl)).toMatch(/^blob:/);
     expect(String(nodes[1].data.videoUrl)).toMatch(/^blob:/);
+    // The bytes come as a Blob the bridge builds part by part, never as one array copied into a Blob.
+    expect(reads).toEqual([
+      ['read_file', { path: '/a.png' }, { bytesAs: 'blob', type: 'image/*' }],
+      ['read_file', { path: '/c.mp4' }, { bytesAs: 'blob', type: 'video/*' }],
+      ['read_file', { path: '/b.jpg' }, { bytesAs: 'blob', type: 'image/*' }],
+    ]);
   });
 
   it('ignores hovering and drops without usable files', async () => {

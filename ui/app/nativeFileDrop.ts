@@ -1,7 +1,7 @@
 // Files dropped onto the window from the desktop become image and video input nodes.
 import { useCanvasStore } from '../graph/canvasStore';
 import type { GraphNode } from '../base/graphTypes';
-import { invoke } from '../base/bridge';
+import { invoke, invokeForBlob } from '../base/bridge';
 import { generateId } from '../base/generateId';
 import type { DragDropEvent, HostEvent } from '../base/window-api';
 
@@ -49,8 +49,7 @@ export async function readDroppedFile(path: string): Promise<DroppedFile | null>
       return null;
     }
     console.log(`文件类型: ${info.type}, 大小: ${info.size}`);
-    const bytes = await invoke<Uint8Array>('read_file', { path });
-    const blob = new Blob([bytes as BlobPart], { type: info.type === 'image' ? 'image/*' : 'video/*' });
+    const blob = await invokeForBlob('read_file', { path }, info.type === 'image' ? 'image/*' : 'video/*');
     return { url: URL.createObjectURL(blob), name: info.name, type: info.type, filePath: path };
   } catch (error) {
     console.error('处理文件失败:', path, error);

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { invoke, isHostAvailable } from './bridge';
+import { invoke, invokeForBlob, isHostAvailable } from './bridge';
 
 afterEach(() => {
   delete window.__LUMEN_IPC__;
@@ -28,6 +28,26 @@ describe('host bridge client', () => {
       ['load_config', { path: '/p' }],
       ['x', {}],
     ]);
+  });
+});
+
+describe('byte answers as a Blob', () => {
+  it('asks the bridge for a Blob of the type and refuses arguments that cannot cross', async () => {
+    const calls: unknown[] = [];
+    const blob = new Blob(['abc'], { type: 'video/*' });
+    window.__LUMEN_IPC__ = {
+      invoke: (...call) => {
+        calls.push(call);
+        return Promise.resolve(blob);
+      },
+      registerCallback: () => 1,
+      unregisterCallback: () => undefined,
+    };
+    await expect(invokeForBlob('read_file', { path: '/v.mp4' }, 'video/*')).resolves.toBe(blob);
+    await expect(invokeForBlob('read_file', { path: () => '/v.mp4' }, 'video/*')).rejects.toBe(
+      'invalid args for command `read_file`: the arguments could not be read (a function at args.path)',
+    );
+    expect(calls).toEqual([['read_file', { path: '/v.mp4' }, { bytesAs: 'blob', type: 'video/*' }]]);
   });
 });
 

@@ -1,5 +1,5 @@
 import { argumentProblem, unreadableArgumentsText } from './bridgeArguments';
-import type { HostIpc } from './host-globals';
+import type { HostIpc, InvokeOptions } from './host-globals';
 
 /** True when the page runs inside the desktop shell (its command bridge is present). */
 export function isHostAvailable(): boolean {
@@ -19,6 +19,19 @@ export function hostIpc(): HostIpc {
  * never waits for an answer that cannot come.
  */
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  return send(command, args) as Promise<T>;
+}
+
+/**
+ * Calls a host command that answers bytes (read_file) and takes them as a Blob
+ * of `type`, which the bridge builds from the answer's parts as they arrive:
+ * the page never holds the whole answer as an array beside the Blob's own copy.
+ */
+export function invokeForBlob(command: string, args: Record<string, unknown>, type: string): Promise<Blob> {
+  return send(command, args, { bytesAs: 'blob', type }) as Promise<Blob>;
+}
+
+function send(command: string, args: Record<string, unknown>, options?: InvokeOptions): Promise<unknown> {
   let ipc: HostIpc;
   try {
     ipc = hostIpc();
@@ -27,5 +40,5 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
   }
   const problem = argumentProblem(args);
   if (problem) return Promise.reject(unreadableArgumentsText(command, problem));
-  return ipc.invoke(command, args) as Promise<T>;
+  return options ? ipc.invoke(command, args, options) : ipc.invoke(command, args);
 }

@@ -1,6 +1,12 @@
 // What the desktop shell puts on the page before the interface's script runs.
+/** How a byte answer reaches the page: a Uint8Array unless `bytesAs` is 'blob' (a Blob of `type`). */
+export interface InvokeOptions {
+  bytesAs?: 'blob';
+  type?: string;
+}
+
 export interface HostIpc {
-  invoke(command: string, args?: unknown): Promise<unknown>;
+  invoke(command: string, args?: unknown, options?: InvokeOptions): Promise<unknown>;
   /** Registers a callback the host may call later (event delivery); answers its id. */
   registerCallback(callback: (payload: unknown) => void): number;
   unregisterCallback(id: number): void;

@@ -24,6 +24,7 @@ constexpr const char* kBootstrap = R"JS((function () {
   // page by the address it names, hence the referrer. The page's own fetch may
   // be wrapped later, so the original is kept.
   var originalFetch = window.fetch.bind(window);
+  var OriginalBlob = window.Blob;
   var bytesAddress = 'app://localhost/__lumen_bytes__/';
   var bytesRequest = { cache: 'no-store', referrerPolicy: 'same-origin' };
   function errorText(error) {
@@ -35,32 +36,57 @@ constexpr const char* kBootstrap = R"JS((function () {
       return response;
     });
   }
-  async function readPart(response, bytes, offset) {
-    var length = Number(response.headers.get('Content-Length'));
-    if (!Number.isSafeInteger(length) || offset + length > bytes.length) throw 'answer longer than announced';
-    var body = await response.arrayBuffer();
-    if (body.byteLength !== length) throw 'answer cut short';
-    bytes.set(new Uint8Array(body), offset);
-    // Detached at once, so its memory goes back now rather than at the next collection.
-    if (typeof body.transfer === 'function') body.transfer(0);
+  // Where the parts of an answer go: one Uint8Array, or (for a page that wants
+  // an object URL) a Blob built from the parts as they arrive, so the page never
+  // holds the whole answer twice. Each part's body is let go as soon as it is used.
+  function intoArray() {
+    var bytes;
+    return {
+      start: function (whole) { bytes = new Uint8Array(whole); },
+      take: async function (response, offset, length) {
+        var body = await response.arrayBuffer();
+        if (body.byteLength !== length) throw 'answer cut short';
+        bytes.set(new Uint8Array(body), offset);
+        // Detached at once, so its memory goes back now rather than at the next collection.
+        if (typeof body.transfer === 'function') body.transfer(0);
+      },
+      finish: function () { return bytes; }
+    };
+  }
+  function intoBlob(type) {
+    var parts = [];
+    return {
+      start: function () {},
+      take: async function (response, offset, length) {
+        var body = await response.blob();
+        if (body.size !== length) throw 'answer cut short';
+        parts.push(body);
+      },
+      finish: function () { return new OriginalBlob(parts, { type: type }); }
+    };
   }
   // The next part is asked while one streams, so the host never waits on the page.
-  async function readAnswer(bytesToken) {
+  async function readAnswer(bytesToken, sink) {
     var response = await askPart(bytesToken, 0);
     var whole = Number(response.headers.get('Lumen-Answer-Length'));
     var partLength = Number(response.headers.get('Content-Length'));
     if (!Number.isSafeInteger(whole) || whole < 0 || !Number.isSafeInteger(partLength) || (whole > 0 && partLength < 1)) {
       throw 'answer without length';
     }
-    var bytes = new Uint8Array(whole);
+    sink.start(whole);
     var parts = whole > partLength ? Math.ceil(whole / partLength) : 1;
+    var offset = 0;
     for (var part = 0; part < parts; part += 1) {
       var next = part + 1 < parts ? askPart(bytesToken, part + 1) : null;
       if (next) next.catch(function () {});  // its failure is met when it is awaited
-      await readPart(response, bytes, part * partLength);
+      var length = Number(response.headers.get('Content-Length'));
+      if (!Number.isSafeInteger(length) || offset + length > whole) throw 'answer longer than announced';
+      await sink.take(response, offset, length);
+      offset += length;
       if (next) response = await next;
     }
-    return bytes;
+    if (offset !== whole) throw 'answer cut short';
+    return sink.finish();
   }
   // Why an answer broke off while it was read (a file that changed, say): the
   // host keeps the reason for one question.
@@ -69,8 +95,8 @@ constexpr const char* kBootstrap = R"JS((function () {
       return response.status === 410 ? response.text() : fallback;
     }, function () { return fallback; });
   }
-  function fetchBytes(bytesToken) {
-    return readAnswer(bytesToken).catch(function (error) {
+  function fetchBytes(bytesToken, sink) {
+    return readAnswer(bytesToken, sink).catch(function (error) {
       return failureReason(bytesToken, errorText(error)).then(function (reason) { throw reason; });
     });
   }
@@ -83,7 +109,9 @@ constexpr const char* kBootstrap = R"JS((function () {
 
   // Arguments travel as JSON text, so every call reaches the host and settles:
   // what JSON cannot hold (a cycle, a throwing getter, a function) is refused here.
-  function invoke(command, args) {
+  // A byte answer comes as a Uint8Array, or as a Blob of `options.type` when
+  // `options.bytesAs` is 'blob'.
+  function invoke(command, args, options) {
     var name = String(command);
     var message;
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
@@ -111,9 +139,12 @@ constexpr const char* kBootstrap = R"JS((function () {
             var value = JSON.parse(answer.json);
             if (typeof answer.bytes !== 'string') return value;
             // A JSON answer with bytes beside it (a binary response body).
-            return fetchBytes(answer.bytes).then(function (bytes) { value.bodyBytes = bytes; return value; });
+            return fetchBytes(answer.bytes, intoArray()).then(function (bytes) { value.bodyBytes = bytes; return value; });
           }
-          if (typeof answer.bytes === 'string') return fetchBytes(answer.bytes);
+          if (typeof answer.bytes === 'string') {
+            var asBlob = options && options.bytesAs === 'blob';
+            return fetchBytes(answer.bytes, asBlob ? intoBlob(String(options.type || '')) : intoArray());
+          }
           return answer.value;
         }
         throw answer && typeof answer.error === 'string' ? answer.error : 'invalid answer';
