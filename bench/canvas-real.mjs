@@ -5,14 +5,18 @@
 // while panning with the wheel and while dragging a node (one event per
 // animation frame), against a floor measured in the same program: a
 // full-window layer with one card on it, moved every frame. The graphs are
-// loaded as the program saves them, with each node's measured size. Then it
-// opens the program on saved graphs (500 text inputs, 1,000 and 2,000 mixed
+// loaded as the program saves them, with each node's measured size. Each size
+// is measured twice: fitted (the graph opened whole, far out at 1,000 nodes
+// and more), and at zoom 1 on a denser grid, the view on some 30 nodes whatever
+// the graph's size, where one node and then 20 selected nodes are dragged.
+// Then it opens the program on saved graphs (500 text inputs, 1,000 and 2,000 mixed
 // nodes, never drawn before), lets it fit, zooms to the minimum and back, pans,
 // and reports whether the page survived.
 // Run after scripts/build.sh:  node bench/canvas-real.mjs
 //   SIZES=10,300 STEPS=120 STABILITY=0 to narrow it down; SEQUENCE=1 measures
 //   every size one after another in the same program (the page reloaded in one
-//   web process), as earlier figures were taken.
+//   web process), as earlier figures were taken. PROFILE=1 adds each
+//   measurement's time per stage of a frame (see FRAMES_SCRIPT).
 import { canvasRecord, gridGraph } from '../ui/test/e2e/graphFixtures.mjs';
 import { Desktop, waitFor } from '../tests/desktop/harness.mjs';
 import { viewStandsStillScript } from '../ui/test/viewStill.mjs';
@@ -21,8 +25,19 @@ const sizes = (process.env.SIZES ?? '10,300,1000,2000').split(',').filter(Boolea
 const STEPS = Number(process.env.STEPS ?? 120);
 const STABILITY = process.env.STABILITY !== '0';
 const SEQUENCE = process.env.SEQUENCE === '1';
+const PROFILE = process.env.PROFILE === '1';
+const SCENARIOS = (process.env.SCENARIOS ?? 'fitted,readable').split(',');
 // Real node views are up to 360 px wide and some 600 px tall: space the grid so they do not overlap.
 const GRID = { columns: 40, gapX: 420, gapY: 680 };
+// The zoom-1 scenario's grid: some 30 nodes in the view at zoom 1, whatever the graph's size.
+const DENSE_GRID = { columns: 40, gapX: 300, gapY: 220 };
+// Selected together and dragged as one in the zoom-1 scenario.
+const GROUP = 20;
+// Far out 3 px on screen is more than a step of the canvas's 15-px grid, so
+// every step moves the node; at zoom 1 it takes 15 px, and the drag swings
+// back and forth to stay in the view.
+const FITTED_DRAG = { stride: 3, swing: 0 };
+const READABLE_DRAG = { stride: 15, swing: 15 };
 // The canvas pans along while a dragged node is within 40 px of its edge.
 const AUTO_PAN_CLEARANCE = 60;
 
@@ -61,12 +76,62 @@ const DRAWN_SCRIPT = `
 // In the page: waits until the viewport has stood still for 20 frames (the start-up fit is animated).
 const SETTLED_SCRIPT = viewStandsStillScript(20);
 
+// In the page: where to grab a node on screen so that a press there drags it
+// (not on a control), far enough from the canvas's edges that the whole drag
+// (\`room\` px to the right) stays out of the band where the canvas pans along
+// (40 px): the drag is measured, not a pan of the whole view. \`wanted\` picks
+// among the nodes (all when absent); a room of null takes any point of the
+// node in the canvas (to click it). Answers [node, x, y] or null.
+const GRIP_FUNCTION = `
+  const grip = (wanted, room) => {
+    const pane = document.querySelector('.react-flow__pane').getBoundingClientRect();
+    const clear = room === null ? 0 : ${AUTO_PAN_CLEARANCE};
+    const inPane = (px, py) => px >= pane.left + clear && py >= pane.top + clear && px < pane.right - clear - room && py < pane.bottom - clear;
+    const inView = (box) => box.right > 0 && box.bottom > 0 && box.left < innerWidth && box.top < innerHeight;
+    for (const candidate of document.querySelectorAll('.react-flow__node')) {
+      if (wanted && !wanted(candidate)) continue;
+      const box = candidate.getBoundingClientRect();
+      if (!inView(box)) continue;
+      for (const [fx, fy] of [[0.5, 0.03], [0.3, 0.05], [0.5, 0.5], [0.1, 0.1], [0.9, 0.02]]) {
+        const px = box.left + box.width * fx;
+        const py = box.top + box.height * fy;
+        if (!inPane(px, py)) continue;
+        const hit = document.elementFromPoint(px, py);
+        if (hit && hit.closest('.react-flow__node') === candidate && !hit.closest('.nodrag, input, textarea, select, button')) return [candidate, px, py];
+      }
+    }
+    return null;
+  };`;
+
+// In the page: Ctrl+clicks nodes on screen until `count` are selected; answers how many are.
+const SELECT_SCRIPT = `
+  const [count] = arguments;
+  ${GRIP_FUNCTION}
+  // The canvas marks a node selected only once it has drawn again: count the clicks here.
+  const clicked = new Set();
+  while (clicked.size < count) {
+    const found = grip((node) => !clicked.has(node), null);
+    if (!found) break;
+    const [node, x, y] = found;
+    clicked.add(node);
+    document.elementFromPoint(x, y).dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0, ctrlKey: true, view: window }));
+  }
+  return document.querySelectorAll('.react-flow__node.selected').length;`;
+
 // In the page: one event (or one move of the floor's card) per animation frame;
 // frame-to-frame times and the time each handler took. It runs in chunks, each
 // one asynchronous script (the page's frames only tick while the driver waits
-// on one), with the gesture's state kept on the page between chunks.
+// on one), with the gesture's state kept on the page between chunks. With
+// `profile`, each frame's work is split into stages: the handler; the page's
+// work after it (the interface's renders run as microtasks once the handler's
+// frame callback returns), up to a second frame callback; style and layout,
+// forced there; the rest of the frame (paint, compositing, waiting for the
+// display) is the frame time less those.
 const FRAMES_SCRIPT = `
-  const [kind, steps, first, last, done] = arguments;
+  // A drag moves the pointer \`stride\` px a step, to the right, or, with a
+  // \`swing\`, right and left again every \`swing\` steps.
+  const [kind, steps, first, last, profile, stride, swing, done] = arguments;
+  ${GRIP_FUNCTION}
   // Handed over as text, and kept on the page: now and then WebKitWebDriver
   // fails to read a script's result back, and the driver then reads it from there.
   const finish = (result) => {
@@ -85,57 +150,44 @@ const FRAMES_SCRIPT = `
       run.layer.appendChild(run.card);
       document.body.appendChild(run.layer);
     }
-    if (kind === 'drag') {
-      // A point inside a node on screen that starts a drag (not on a control),
-      // far enough from the canvas's edges that the whole drag (3 px right per
-      // step) stays out of the band where the canvas pans along (40 px): the
-      // drag is measured, not a pan of the whole view.
-      const pane = document.querySelector('.react-flow__pane').getBoundingClientRect();
-      const clear = ${AUTO_PAN_CLEARANCE};
-      const inPane = (px, py) => px >= pane.left + clear && py >= pane.top + clear && px < pane.right - clear - 3 * ${STEPS} && py < pane.bottom - clear;
-      const inView = (box) => box.right > 0 && box.bottom > 0 && box.left < innerWidth && box.top < innerHeight;
-      for (const candidate of document.querySelectorAll('.react-flow__node')) {
-        const box = candidate.getBoundingClientRect();
-        if (!inView(box)) continue;
-        for (const [fx, fy] of [[0.5, 0.03], [0.3, 0.05], [0.5, 0.5], [0.1, 0.1], [0.9, 0.02]]) {
-          const px = box.left + box.width * fx;
-          const py = box.top + box.height * fy;
-          if (!inPane(px, py)) continue;
-          const hit = document.elementFromPoint(px, py);
-          if (hit && hit.closest('.react-flow__node') === candidate && !hit.closest('.nodrag, input, textarea, select, button')) {
-            run.node = candidate;
-            run.x = px;
-            run.y = py;
-            break;
-          }
-        }
-        if (run.node) break;
-      }
-      if (!run.node) return finish({ error: 'no node to drag on screen' });
+    if (kind === 'drag' || kind === 'group') {
+      // A group drag grabs one of the selected nodes, which carries the others along.
+      const found = grip(kind === 'group' ? (node) => node.classList.contains('selected') : null, stride * (swing || ${STEPS}));
+      if (!found) return finish({ error: 'no node to drag on screen' });
+      [run.node, run.x, run.y] = found;
       run.startBox = run.node.getBoundingClientRect();
       run.startView = document.querySelector('.react-flow__viewport').style.transform;
       document.elementFromPoint(run.x, run.y).dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, clientX: run.x, clientY: run.y, button: 0, buttons: 1, view: window }));
     }
   }
   const run = window.__benchRun;
+  const dragging = kind === 'drag' || kind === 'group';
   const pane = document.querySelector('.react-flow__pane');
   const sync = [];
   const frames = [];
+  const stages = { after: [], layout: [] };
   let previous = null;
   let done_ = 0;
+  let handlerEnd = 0;
+  const measureAfter = () => {
+    const started = performance.now();
+    stages.after.push(started - handlerEnd);
+    void document.body.offsetWidth;
+    stages.layout.push(performance.now() - started);
+  };
   const frame = (now) => {
     if (previous !== null) frames.push(now - previous);
     previous = now;
     if (done_ === steps) {
       let moved = null;
-      if (last && kind === 'drag') {
+      if (last && dragging) {
         window.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, clientX: run.x, clientY: run.y, button: 0, view: window }));
         const box = run.node.getBoundingClientRect();
         moved = Math.abs(box.left - run.startBox.left) + Math.abs(box.top - run.startBox.top) > 1;
       }
-      const panned = last && kind === 'drag' ? document.querySelector('.react-flow__viewport').style.transform !== run.startView : null;
+      const panned = last && dragging ? document.querySelector('.react-flow__viewport').style.transform !== run.startView : null;
       if (last && run.layer) run.layer.remove();
-      finish({ sync, frames, moved, panned });
+      finish({ sync, frames, stages, moved, panned });
       return;
     }
     done_ += 1;
@@ -144,8 +196,8 @@ const FRAMES_SCRIPT = `
     const started = performance.now();
     if (kind === 'floor') {
       run.card.style.transform = 'translate(' + (step * 7) % 900 + 'px,' + (step * 3) % 500 + 'px)';
-    } else if (kind === 'drag') {
-      run.x += 3;
+    } else if (dragging) {
+      run.x += swing && Math.floor((step - 1) / swing) % 2 ? -stride : stride;
       run.y += step % 2 ? 2 : -2;
       window.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, cancelable: true, clientX: run.x, clientY: run.y, buttons: 1, view: window }));
     } else {
@@ -153,8 +205,10 @@ const FRAMES_SCRIPT = `
       const sign = Math.floor((step - 1) / 30) % 2 ? -1 : 1;
       pane.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaX: 12 * sign, deltaY: 8 * sign, clientX: 600, clientY: 400, view: window }));
     }
-    sync.push(performance.now() - started);
+    handlerEnd = performance.now();
+    sync.push(handlerEnd - started);
     requestAnimationFrame(frame);
+    if (profile && done_ < steps) requestAnimationFrame(measureAfter);
   };
   requestAnimationFrame(frame);`;
 
@@ -175,18 +229,21 @@ async function chunkResult(driver) {
   throw new Error('the page never finished its frames');
 }
 
-async function frames(driver, kind) {
-  const all = { sync: [], frames: [], moved: null, panned: null };
+/** `motion`: the drag's stride and swing (see FRAMES_SCRIPT). */
+async function frames(driver, kind, motion = FITTED_DRAG) {
+  const all = { sync: [], frames: [], stages: { after: [], layout: [] }, moved: null, panned: null };
   for (let done = 0; done < STEPS; done += CHUNK) {
     const steps = Math.min(CHUNK, STEPS - done);
     await driver.executeScript('window.__benchChunk = null;');
     const text = await driver
-      .executeAsyncScript(FRAMES_SCRIPT, kind, steps, done === 0, done + steps >= STEPS)
+      .executeAsyncScript(FRAMES_SCRIPT, kind, steps, done === 0, done + steps >= STEPS, PROFILE, motion.stride, motion.swing)
       .catch(() => chunkResult(driver));
     const part = JSON.parse(text);
     if (part.error) return part;
     all.sync.push(...part.sync);
     all.frames.push(...part.frames);
+    all.stages.after.push(...part.stages.after);
+    all.stages.layout.push(...part.stages.layout);
     all.moved = part.moved;
     all.panned = part.panned;
   }
@@ -260,25 +317,109 @@ async function startProgram(desktop) {
   return driver;
 }
 
-/** Loads the graph of `count` nodes, measures pan and drag, and prints its row. */
-async function measureSize(desktop, count, sizesByType, floor) {
+// In the page: opens the node search (Ctrl+P), looks for the node's label and
+// picks the node's row, which centres the view on the node at zoom 1.
+const JUMP_SCRIPT = `
+  const [id, label, done] = arguments;
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true, cancelable: true }));
+  const pick = () => {
+    const field = document.querySelector('[data-testid="node-search"] input');
+    if (!field) return requestAnimationFrame(pick);
+    if (field.value !== label) {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, label);
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      return requestAnimationFrame(pick);
+    }
+    const row = Array.from(document.querySelectorAll('[data-testid="node-search-row"]')).find((candidate) => candidate.textContent.includes('ID: ' + id.slice(0, 8) + '...'));
+    if (!row) return requestAnimationFrame(pick);
+    row.click();
+    done(true);
+  };
+  pick();`;
+
+// In the page: the first frame at which the canvas's own views draw the links
+// (with few nodes on screen they take over from the light layer once the view stands still).
+const NEAR_LINKS_SCRIPT = `
+  const [done] = arguments;
+  const check = () => (!document.querySelector('.lumen-far-links') && document.querySelector('.react-flow__edge') ? done(true) : requestAnimationFrame(check));
+  check();`;
+
+const ratio = (s, floor) => `(${(s.p50 / floor.p50).toFixed(1)}x/${(s.p95 / floor.p95).toFixed(1)}x)`;
+const cell = (measured, floor) => {
+  const s = stats(measured.frames);
+  return `${ms(s.p50)} / ${ms(s.p95)} ${ratio(s, floor).padEnd(14)}`;
+};
+const notes = (drag) => `${drag.moved ? '' : '  (drag did not move the node)'}${drag.panned ? '  (the view panned during the drag)' : ''}`;
+const median = (values) => (values.length ? percentile(values, 50) : NaN);
+
+/** Each stage's median, in ms: handler, work after it, style and layout, and the rest of the frame. */
+function stageLine(label, measured) {
+  const frame = median(measured.frames);
+  const handler = median(measured.sync);
+  const after = median(measured.stages.after);
+  const layout = median(measured.stages.layout);
+  const rest = frame - handler - after - layout;
+  return `  ${label.padEnd(30)} frame ${frame.toFixed(1).padStart(5)} = handler ${handler.toFixed(1).padStart(4)} + after it ${after.toFixed(1).padStart(5)} + style/layout ${layout.toFixed(1).padStart(5)} + rest ${rest.toFixed(1).padStart(5)}`;
+}
+
+const rows = { fitted: [], readable: [], profile: [] };
+
+/** The fitted scenario: the graph opened whole; pan and drag one node. */
+async function measureFitted(desktop, count, sizesByType, floor) {
   const { driver } = desktop;
   const graph = asSaved(gridGraph(count, GRID), sizesByType);
   const drawnAt = await loadGraph(desktop, graph);
+  const zoom = await zoomOf(driver);
   const pan = await frames(driver, 'pan');
   const drag = await frames(driver, 'drag');
   if (drag.error) throw new Error(drag.error);
-  const p = stats(pan.frames);
-  const d = stats(drag.frames);
-  const ratio = (s) => `(${(s.p50 / floor.p50).toFixed(1)}x/${(s.p95 / floor.p95).toFixed(1)}x)`;
-  console.log(
-    `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms         | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${ms(p.p50)} / ${ms(p.p95)} ${ratio(p).padEnd(14)} | ${ms(d.p50)} / ${ms(d.p95)} ${ratio(d).padEnd(14)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${drag.moved ? '' : '  (drag did not move the node)'}${drag.panned ? '  (the view panned during the drag)' : ''}`,
+  rows.fitted.push(
+    `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms  ${zoom.toFixed(2)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${notes(drag)}`,
   );
+  if (PROFILE) rows.profile.push(stageLine(`${count} fitted, pan`, pan), stageLine(`${count} fitted, drag`, drag));
+  console.error(rows.fitted.at(-1));
+}
+
+/** The zoom-1 scenario, in a window as large as the screen: the view on some 30 nodes; pan, drag one node, drag 20 selected ones. */
+async function measureReadable(desktop, count, sizesByType) {
+  const { driver } = desktop;
+  const usual = await driver.manage().window().getRect();
+  await driver.manage().window().setRect({ x: 0, y: 0, width: 1920, height: 1080 });
+  await waitFor(async () => (await driver.executeScript('return window.innerWidth')) >= 1900, { what: 'window as large as the screen' });
+  const floor = stats((await frames(driver, 'floor')).frames);
+  const graph = asSaved(gridGraph(count, DENSE_GRID), sizesByType);
+  await loadGraph(desktop, graph);
+  // The fourth node of the fourth row: the view at zoom 1 on it holds the grid's first rows and columns.
+  const centre = graph.nodes[Math.min(count - 1, 3 * DENSE_GRID.columns + 3)];
+  await driver.executeAsyncScript(JUMP_SCRIPT, centre.id, centre.data.label);
+  await driver.executeAsyncScript(SETTLED_SCRIPT);
+  await driver.executeAsyncScript(NEAR_LINKS_SCRIPT);
+  const zoom = await zoomOf(driver);
+  const onScreen = await driver.executeScript(`
+    const inView = (box) => box.right > 0 && box.bottom > 0 && box.left < innerWidth && box.top < innerHeight;
+    return Array.from(document.querySelectorAll('.react-flow__node')).filter((node) => inView(node.getBoundingClientRect())).length;`);
+  const pan = await frames(driver, 'pan');
+  const drag = await frames(driver, 'drag', READABLE_DRAG);
+  if (drag.error) throw new Error(drag.error);
+  const selected = await driver.executeScript(SELECT_SCRIPT, GROUP);
+  const group = await frames(driver, 'group', READABLE_DRAG);
+  if (group.error) throw new Error(`${group.error} (${selected} selected)`);
+  rows.readable.push(
+    `${String(count).padStart(5)}  ${zoom.toFixed(2)} ${String(onScreen).padStart(4)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)} | ${cell(group, floor)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)} / ${stats(group.sync).p95.toFixed(1)}${notes(drag)}${selected === GROUP ? '' : `  (${selected} selected)`}${notes(group)}`,
+  );
+  await driver.manage().window().setRect(usual);
+  if (PROFILE) rows.profile.push(stageLine(`${count} zoom 1, pan`, pan), stageLine(`${count} zoom 1, drag`, drag), stageLine(`${count} zoom 1, drag ${GROUP}`, group));
+  console.error(rows.readable.at(-1));
+}
+
+/** Both scenarios of one size, against the floor of the same program. */
+async function measureSize(desktop, count, sizesByType, floor) {
+  if (SCENARIOS.includes('fitted')) await measureFitted(desktop, count, sizesByType, floor);
+  if (SCENARIOS.includes('readable')) await measureReadable(desktop, count, sizesByType);
 }
 
 console.log(`canvas in the real program: ${STEPS} events per measurement, one per animation frame; WebKitGTK, default compositing, Xvfb`);
 console.log(SEQUENCE ? 'every size in one program, one after another\n' : 'each size in a program of its own, with its own floor\n');
-console.log('nodes  links  drawn after load | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | handler p95 pan/drag ms');
 let sizesByType = null;
 if (SEQUENCE) {
   const desktop = new Desktop();
@@ -288,7 +429,7 @@ if (SEQUENCE) {
     const floor = stats((await frames(driver, 'floor')).frames);
     for (const count of sizes) await measureSize(desktop, count, sizesByType, floor);
     const after = stats((await frames(driver, 'floor')).frames);
-    console.log(`\nfloor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms`);
+    console.log(`floor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms\n`);
   } finally {
     await desktop.dispose();
   }
@@ -305,6 +446,24 @@ if (SEQUENCE) {
       await desktop.dispose();
     }
   }
+}
+
+if (rows.fitted.length) {
+  console.log(`fitted (${GRID.gapX} x ${GRID.gapY} px apart, opened whole):`);
+  console.log('nodes  links  drawn after load  zoom | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | handler p95 pan/drag ms');
+  for (const row of rows.fitted) console.log(row);
+  console.log('');
+}
+if (rows.readable.length) {
+  console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view on the graph's first rows, window 1920 x 1080 with its own floor):`);
+  console.log(`nodes  zoom  on screen | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | drag ${GROUP} selected (x floor)  | handler p95 pan/drag/group ms`);
+  for (const row of rows.readable) console.log(row);
+  console.log('');
+}
+if (rows.profile.length) {
+  console.log('stages of a frame, medians in ms:');
+  for (const row of rows.profile) console.log(row);
+  console.log('');
 }
 
 const desktop = new Desktop();

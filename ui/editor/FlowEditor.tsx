@@ -6,7 +6,6 @@ import {
   ReactFlowProvider,
   useReactFlow,
   useNodesInitialized,
-  useStore,
   useViewport,
   type Connection,
   type EdgeChange,
@@ -30,7 +29,6 @@ import { nodeTypeRegistry } from './nodeTypeRegistry';
 import { useCanvasKeys } from './useCanvasKeys';
 import { useEditorView } from './useEditorView';
 import { useScreenScaleLayer } from './screenScaleLayer';
-import { viewDepthClass } from './viewDepth';
 import { VirtualizedFlow, type VirtualizedFlowProps } from './VirtualizedFlow';
 import { MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_MS, pageWheelGuard, wheelZoomTarget, zoomAboutPoint } from './wheelZoom';
 import { WorkspaceButtons, type WorkspacePanels } from './WorkspaceButtons';
@@ -108,7 +106,6 @@ function GraphFlow(props: GraphFlowProps) {
 
 function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   const flow = useReactFlow();
-  const depthClass = useStore((state) => viewDepthClass(state.transform[2]));
   useScreenScaleLayer();
   const view = useEditorView();
   const frameRef = useRef<HTMLDivElement>(null);
@@ -230,7 +227,6 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
     >
       <GraphFlow
         openingView={openingView}
-        className={depthClass}
         nodeTypes={nodeTypeRegistry}
         edgeTypes={edgeTypeRegistry}
         onNodesChange={onNodesChange}

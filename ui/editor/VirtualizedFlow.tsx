@@ -1,7 +1,9 @@
 // The wrapper through which the editor draws its canvas. With culling on and
 // more nodes than the threshold it hands the canvas only the nodes in or near
-// the view (and the links between them); everything else passes through. Far
-// out it draws the links itself, and it decides which nodes open as bare cards.
+// the view (and the links between them); everything else passes through. It
+// draws only what lies in a window around the view, draws the nodes light (and
+// the links itself) when many are on screen, and decides which nodes open as
+// bare cards.
 import { ReactFlow, useStore, type OnMove, type ReactFlowProps, type Viewport } from '@xyflow/react';
 import { BarChart3 } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
@@ -10,7 +12,11 @@ import { FarLinks } from './FarLinks';
 import { ensureLinkGlow } from './linkGlow';
 import { useNodeDistanceGate } from './useNodeDistanceGate';
 import { useLinksDrawnFar } from './useLinksDrawnFar';
+import { useViewWindow } from './useViewWindow';
+import { createOffWindowMarker } from './displayedGraph';
+import { faceStepClass } from './nodeFace';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
+import { sameList } from './viewWindow';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
 export const SLOW_CULLING_MS = 30;
@@ -33,12 +39,10 @@ function usableSize(box: { width: number; height: number } | undefined) {
   return { width: box.width, height: box.height };
 }
 
-// Same members in the same order: the canvas gets the previous list again.
-function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
-  return a.length === b.length && a.every((item, index) => item === b[index]);
-}
+/** The class the canvas carries while its nodes are drawn light (app/styles.css). */
+export const DRAWN_LIGHT_CLASS = 'lumen-drawn-light';
 
-export function VirtualizedFlow({ nodes, edges, openingView, onMove, children, ...flowProps }: VirtualizedFlowProps) {
+export function VirtualizedFlow({ nodes, edges, openingView, onMove, className, children, ...flowProps }: VirtualizedFlowProps) {
   const enabled = useVirtualRenderStore((state) => state.enabled);
   const threshold = useVirtualRenderStore((state) => state.nodeThreshold);
   const buffer = useVirtualRenderStore((state) => state.viewportBuffer);
@@ -48,8 +52,6 @@ export function VirtualizedFlow({ nodes, edges, openingView, onMove, children, .
   const active = isCullingActive(enabled, nodes.length, threshold);
   // The view is followed only while culling needs it, so panning redraws nothing here otherwise.
   const transform = useStore((state) => (active ? state.transform : null));
-  // Far out the links are drawn by a layer of their own, not by the canvas's link views.
-  const far = useLinksDrawnFar(openingView?.zoom);
   const boxRef = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 0, height: 0 });
 
@@ -60,7 +62,6 @@ export function VirtualizedFlow({ nodes, edges, openingView, onMove, children, .
   // page again: over a second with a thousand nodes on the canvas.
   useLayoutEffect(ensureLinkGlow, []);
 
-  useNodeDistanceGate(nodes, startViewport, openingView);
 
   // Measured before the first paint only while culling needs the size: then the
   // first draw holds no nodes, so the layout this forces is that of an empty canvas.
@@ -124,9 +125,25 @@ export function VirtualizedFlow({ nodes, edges, openingView, onMove, children, .
 
   useCullingStats(active, drawnNodes.length, nodes.length);
 
+  const view = useViewWindow(drawnNodes, drawnEdges, startViewport, openingView);
+  useNodeDistanceGate(nodes, startViewport, openingView, view.light);
+  // With many nodes on screen the links are drawn by a layer of their own, not by the canvas's link views.
+  const far = useLinksDrawnFar(view.light);
+  const markOffWindow = useMemo(createOffWindowMarker, []);
+  const windowNodes = useMemo(() => markOffWindow(drawnNodes, view.offWindow), [markOffWindow, drawnNodes, view.offWindow]);
+  const faceStep = useStore((state) => faceStepClass(state.transform[2]));
+  const flowClassName = [className, faceStep, view.light && DRAWN_LIGHT_CLASS].filter(Boolean).join(' ');
+
   return (
     <div ref={boxRef} className="relative h-full w-full">
-      <ReactFlow nodes={drawnNodes} edges={far ? NO_EDGES : drawnEdges} defaultViewport={startViewport} onMove={handleMove} {...flowProps}>
+      <ReactFlow
+        nodes={windowNodes}
+        edges={far ? NO_EDGES : view.edges}
+        defaultViewport={startViewport}
+        onMove={handleMove}
+        className={flowClassName}
+        {...flowProps}
+      >
         {far && <FarLinks edges={drawnEdges} />}
         {children}
       </ReactFlow>

@@ -24,23 +24,44 @@ export function withoutNode(graph: DisplayedGraph, nodeId: string): DisplayedGra
 }
 
 /**
- * Nodes whose `selected` mark follows `selectedIds`. A node whose mark already
- * agrees is passed on unchanged; the others get a copy that is kept for as
- * long as the original lives, so the canvas sees the same objects from one
- * draw to the next and re-examines only what changed.
+ * A marker of nodes: the nodes `wanted` names get a copy with the mark, the
+ * others pass unchanged. A copy is kept for as long as its original lives, so
+ * the canvas sees the same objects from one draw to the next and re-examines
+ * only what changed.
  */
-export function createHighlighter() {
+function createMarker<M>(has: (node: GraphNode, mark: M) => boolean, withMark: (node: GraphNode, mark: M) => GraphNode) {
   const copies = new WeakMap<GraphNode, GraphNode>();
+  return (node: GraphNode, mark: M): GraphNode => {
+    if (has(node, mark)) return node;
+    const cached = copies.get(node);
+    if (cached && has(cached, mark)) return cached;
+    const copy = withMark(node, mark);
+    copies.set(node, copy);
+    return copy;
+  };
+}
+
+/** Nodes whose `selected` mark follows `selectedIds`. */
+export function createHighlighter() {
+  const mark = createMarker<boolean>(
+    (node, wanted) => (node.selected ?? false) === wanted,
+    (node, wanted) => ({ ...node, selected: wanted }),
+  );
   return (nodes: readonly GraphNode[], selectedIds: readonly string[]): GraphNode[] => {
     const chosen = new Set(selectedIds);
-    return nodes.map((node) => {
-      const wanted = chosen.has(node.id);
-      if ((node.selected ?? false) === wanted) return node;
-      const cached = copies.get(node);
-      if (cached && cached.selected === wanted) return cached;
-      const copy = { ...node, selected: wanted };
-      copies.set(node, copy);
-      return copy;
-    });
+    return nodes.map((node) => mark(node, chosen.has(node.id)));
   };
+}
+
+/** The class that leaves a node out of the drawing (app/styles.css). */
+export const OFF_WINDOW_CLASS = 'lumen-off-window';
+
+/** Nodes carrying the class that leaves them out of the drawing when `offIds` names them. */
+export function createOffWindowMarker() {
+  const mark = createMarker<true>(
+    (node) => node.className?.split(' ').includes(OFF_WINDOW_CLASS) ?? false,
+    (node) => ({ ...node, className: node.className ? `${node.className} ${OFF_WINDOW_CLASS}` : OFF_WINDOW_CLASS }),
+  );
+  return (nodes: GraphNode[], offIds: ReadonlySet<string>): GraphNode[] =>
+    offIds.size === 0 ? nodes : nodes.map((node) => (offIds.has(node.id) ? mark(node, true) : node));
 }

@@ -6,27 +6,33 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { GraphNode } from '../base/graphTypes';
 import { installFlowDomStubs } from './nodes/flowTestHarness';
 import { distantAtStart, revealedBy, useNodeDistanceStore, type PlacedNode, type ViewArea } from './nodeDistance';
+import { LIGHT_ABOVE } from './viewWindow';
 import { nodeTypeRegistry } from './nodeTypeRegistry';
-import { VirtualizedFlow } from './VirtualizedFlow';
+import { DRAWN_LIGHT_CLASS, VirtualizedFlow } from './VirtualizedFlow';
 import { useVirtualRenderStore } from './virtualRenderStore';
 
 const SIZE = { width: 320, height: 250 };
 const area = (zoom: number, x = 0, y = 0): ViewArea => ({ viewport: { x, y, zoom }, width: 1000, height: 800 });
 const placed = (id: string, x: number, y: number, sized = true): PlacedNode => ({ id, position: { x, y }, ...(sized ? { measured: SIZE } : {}) });
+/** More sized nodes than are drawn in full, all within a view of 500 × 500 at zoom 0.2 (from 0, 0). */
+const crowd = (count = LIGHT_ABOVE + 1) => Array.from({ length: count }, (_, index) => placed(`c${index}`, (index % 20) * 110, 600 + Math.floor(index / 20) * 110));
 
 describe('which nodes open distant', () => {
   const nodes = [placed('near', 100, 100), placed('edge', 1150, 100), placed('far', 5000, 0), placed('unsized', 5000, 0, false)];
+  const crowded = [...nodes, ...crowd()];
+  const ids = (set: Set<string>) => [...set].filter((id) => !id.startsWith('c')).sort();
 
   it.each([
-    ['a readable view: only the sized nodes outside it and its margin', 1, ['far']],
-    ['a far-out view: every sized node', 0.2, ['near', 'edge', 'far']],
-  ])('%s', (_, zoom, expected) => {
-    expect([...distantAtStart(nodes, [area(zoom)])].sort()).toEqual([...expected].sort());
+    ['a view drawn in full: only the sized nodes outside it and its margin', nodes, 1, ['far']],
+    ['a small graph seen whole far out, drawn in full: only those outside it', nodes, 0.1, []],
+    ['a view with more nodes on screen than are drawn in full: every sized node', crowded, 0.2, ['edge', 'far', 'near']],
+  ])('%s', (_, graph, zoom, expected) => {
+    expect(ids(distantAtStart(graph, [area(zoom)]))).toEqual(expected);
   });
 
-  it('a node either opening view shows close enough to read is built: the first view and the one the canvas fits to', () => {
+  it('a node either opening view shows drawn in full is built: the first view and the one the canvas fits to', () => {
     expect([...distantAtStart(nodes, [area(1), area(1, -4900, 0)])]).toEqual([]);
-    expect([...distantAtStart(nodes, [area(1), area(0.1, -4900, 0)])]).toEqual(['far']);
+    expect(ids(distantAtStart(crowded, [area(1), area(0.2, 0, 0)]))).toEqual(['far']);
   });
 
   it('a node never drawn, with no size to keep, is built at once', () => {
@@ -43,11 +49,11 @@ describe('which distant nodes a view reveals', () => {
   const distant = new Set(['a', 'b', 'gone']);
 
   it.each([
-    ['far out, nothing, though every node is in view', area(0.1), []],
-    ['up close, the nodes in view', area(1), ['a']],
-    ['up close elsewhere, the nodes there', area(1, -3900, 0), ['b']],
-  ])('%s', (_, view, expected) => {
-    expect(revealedBy(distant, placeOf, view)).toEqual(expected);
+    ['drawn light, nothing, though every node is in view', area(0.1), false, []],
+    ['drawn in full, the nodes in view', area(1), true, ['a']],
+    ['drawn in full elsewhere, the nodes there', area(1, -3900, 0), true, ['b']],
+  ])('%s', (_, view, full, expected) => {
+    expect(revealedBy(distant, placeOf, view, full)).toEqual(expected);
   });
 });
 
@@ -102,7 +108,7 @@ describe('a distant node on the canvas', () => {
     for (const id of ['here', 'unsized']) expect(nodeElement(id).querySelector('textarea')).not.toBeNull();
   });
 
-  it('is built in full once a readable view shows it, and stays built far out', async () => {
+  it('is built in full once a view drawn in full shows it, and stays built far out', async () => {
     show([prompt('here', 0), prompt('away', 8000)]);
     act(() => flowStore!.setState({ transform: [-7900, 0, 1] }));
     await waitFor(() => expect(nodeElement('away').querySelector('textarea')).not.toBeNull());
@@ -111,10 +117,18 @@ describe('a distant node on the canvas', () => {
     expect(nodeElement('away').querySelector('textarea')).not.toBeNull();
   });
 
-  it('far out, stays a bare card though it is in view', async () => {
-    show([prompt('here', 0), prompt('away', 8000)]);
+  it('a small graph seen whole far out is drawn in full: its nodes are built', async () => {
+    show([prompt('here', 0), prompt('away', 4000)]);
     act(() => flowStore!.setState({ transform: [0, 0, 0.1] }));
+    await waitFor(() => expect(nodeElement('away').querySelector('textarea')).not.toBeNull());
+  });
+
+  it('with more nodes on screen than are drawn in full, stays a bare card though it is in view', async () => {
+    const many = crowd().map((node) => ({ ...prompt(node.id, node.position.x), position: node.position }));
+    show([prompt('here', 0), prompt('away', 2000), ...many]);
+    act(() => flowStore!.setState({ transform: [0, 0, 0.2] }));
     await new Promise((done) => setTimeout(done, 300));
+    expect(document.querySelector('.react-flow')!.classList.contains(DRAWN_LIGHT_CLASS)).toBe(true);
     expect(nodeElement('away').querySelector('textarea')).toBeNull();
   });
 });

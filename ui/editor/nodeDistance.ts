@@ -3,11 +3,12 @@
 // hidden anyway; building them for every node costs seconds on opening and
 // leaves thousands of elements for the browser to walk on every frame. A node
 // kept distant has its saved size and its handles (so its links end where they
-// always did); its contents are built the first time it is in view at a zoom
-// where they can be read, and from then on stay, with whatever state they hold.
+// always did); its contents are built the first time it is in view while the
+// canvas draws in full (few nodes on screen), and from then on stay, with
+// whatever state they hold.
 import { create } from 'zustand';
-import { FAR_VIEW_MAX_ZOOM } from './viewDepth';
 import { boxMeetsView } from './viewportCulling';
+import { countOnScreen, drawsLight, viewBox } from './viewWindow';
 import type { Viewport } from './wheelZoom';
 
 /** Share of the view's size, on each side, within which a node counts as in view. */
@@ -44,16 +45,19 @@ export function meetsView(position: { x: number; y: number }, size: { width: num
   return boxMeetsView(position, size, area.viewport, area.width, area.height, NEAR_VIEW_MARGIN);
 }
 
-const readable = (area: ViewArea) => area.viewport.zoom >= FAR_VIEW_MAX_ZOOM;
+/** Whether the canvas draws in full what the view shows: few enough nodes on screen. */
+export function drawnInFull(nodes: readonly PlacedNode[], area: ViewArea): boolean {
+  return !drawsLight(false, countOnScreen(nodes, viewBox(area.viewport, area.width, area.height)));
+}
 
 /**
  * The nodes to open as bare cards: those saved with a size that none of the
- * opening views shows close enough to read. A node without a size is built at
- * once, since the canvas must measure it.
+ * opening views shows drawn in full. A node without a size is built at once,
+ * since the canvas must measure it.
  */
 export function distantAtStart(nodes: readonly PlacedNode[], areas: readonly ViewArea[]): Set<string> {
   const distant = new Set<string>();
-  const readableAreas = areas.filter(readable);
+  const readableAreas = areas.filter((area) => drawnInFull(nodes, area));
   for (const node of nodes) {
     const size = savedSize(node);
     if (size && !readableAreas.some((area) => meetsView(node.position, size, area))) distant.add(node.id);
@@ -61,13 +65,14 @@ export function distantAtStart(nodes: readonly PlacedNode[], areas: readonly Vie
   return distant;
 }
 
-/** The distant nodes the view now shows close enough to read. */
+/** The distant nodes the view now shows, while the canvas draws in full (`full`). */
 export function revealedBy(
   distant: ReadonlySet<string>,
   placeOf: (id: string) => { position: { x: number; y: number }; size: { width: number; height: number } } | undefined,
   area: ViewArea,
+  full: boolean,
 ): string[] {
-  if (distant.size === 0 || !readable(area)) return [];
+  if (distant.size === 0 || !full) return [];
   const revealed: string[] = [];
   for (const id of distant) {
     const place = placeOf(id);

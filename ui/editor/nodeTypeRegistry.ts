@@ -1,8 +1,9 @@
 // Which view draws each node type.
-import { createElement, memo, useMemo, type ComponentType } from 'react';
+import { Fragment, createElement, memo, useMemo, type ComponentType } from 'react';
 import type { NodeProps, NodeTypes } from '@xyflow/react';
 import { DistantCardContext } from './distantCard';
 import { useNodeDistanceStore } from './nodeDistance';
+import { NodeFace } from './nodeFace';
 import { AudioGenNode } from './speech/AudioGenNode';
 import { SeedreamNode } from './seedream/SeedreamNode';
 import { generationNodeViews } from './generationNodes';
@@ -22,14 +23,19 @@ export function sameViewProps<P extends object>(previous: P, next: P): boolean {
   return true;
 }
 
-/** The view, told whether its node is distant and then the size its card keeps. */
+/** The view, told whether its node is distant and then the size its card keeps, with the face it shows far out. */
 function distanceAware(View: ComponentType<NodeProps>): ComponentType<NodeProps> {
   function DistanceAware(props: NodeProps) {
     const distant = useNodeDistanceStore((state) => state.distant.has(props.id));
     // The size the node was saved with; a node without one is never distant.
     const { width, height } = props;
     const card = useMemo(() => (distant && width && height ? { width, height } : null), [distant, width, height]);
-    return createElement(DistantCardContext.Provider, { value: card }, createElement(View, props));
+    return createElement(
+      Fragment,
+      null,
+      createElement(DistantCardContext.Provider, { value: card }, createElement(View, props)),
+      createElement(NodeFace, { type: props.type, label: props.data?.label }),
+    );
   }
   DistanceAware.displayName = `DistanceAware(${View.displayName ?? View.name})`;
   return DistanceAware;

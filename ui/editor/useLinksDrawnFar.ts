@@ -1,31 +1,40 @@
-// Whether the far-out link layer draws the links (see FarLinks.tsx) rather than
-// the canvas's own link views. It takes over as soon as the view is far out,
-// and hands back only once the view has stood still close enough in: a zoom or
-// the opening fit passing through closer zooms does not build a thousand link
-// views just to drop them a moment later.
+// Whether the light link layer draws the links (see FarLinks.tsx) rather than
+// the canvas's own link views. It takes over as soon as the nodes on screen
+// are drawn light, and hands back only once the view has stood still with
+// them drawn in full: a zoom or the opening fit passing through does not build
+// a thousand link views just to drop them a moment later.
 import { useStoreApi } from '@xyflow/react';
-import { useEffect, useState } from 'react';
-import { FAR_VIEW_MAX_ZOOM } from './viewDepth';
+import { useEffect, useRef, useState } from 'react';
 
-/** How long the view must stand still, close enough in, before the canvas's own link views come back. */
+/** How long the view must stand still, drawn in full, before the canvas's own link views come back. */
 export const NEAR_LINKS_SETTLE_MS = 200;
 
-/** `openingZoom`: the zoom of the view the canvas is about to open on (its first fit), when known. */
-export function useLinksDrawnFar(openingZoom: number | undefined): boolean {
+/** `light`: whether the nodes on screen are drawn light now. */
+export function useLinksDrawnFar(light: boolean): boolean {
   const store = useStoreApi();
-  const [far, setFar] = useState(() => Math.min(openingZoom ?? Infinity, store.getState().transform[2]) < FAR_VIEW_MAX_ZOOM);
+  const [far, setFar] = useState(light);
+  const lightRef = useRef(light);
+  lightRef.current = light;
+
   useEffect(() => {
+    if (light) {
+      setFar(true);
+      return;
+    }
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const unsubscribe = store.subscribe((state, previous) => {
-      if (state.transform === previous.transform) return;
+    const settle = () => {
       clearTimeout(timer);
-      if (state.transform[2] < FAR_VIEW_MAX_ZOOM) setFar(true);
-      else timer = setTimeout(() => setFar(store.getState().transform[2] < FAR_VIEW_MAX_ZOOM), NEAR_LINKS_SETTLE_MS);
+      timer = setTimeout(() => setFar(lightRef.current), NEAR_LINKS_SETTLE_MS);
+    };
+    settle();
+    const unsubscribe = store.subscribe((state, previous) => {
+      if (state.transform !== previous.transform) settle();
     });
     return () => {
       unsubscribe();
       clearTimeout(timer);
     };
-  }, [store]);
-  return far;
+  }, [store, light]);
+
+  return light || far;
 }

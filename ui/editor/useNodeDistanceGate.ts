@@ -1,7 +1,7 @@
 // Decides which nodes open distant and builds each one's contents once the view
 // shows it close enough to read (see nodeDistance.ts).
 import { useStoreApi } from '@xyflow/react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { distantAtStart, reveal, revealedBy, startDistance, useNodeDistanceStore, type ViewArea } from './nodeDistance';
 import type { Viewport } from './wheelZoom';
@@ -16,12 +16,18 @@ const areaOf = (viewport: Viewport, width = 0, height = 0): ViewArea => ({
   height: height || window.innerHeight,
 });
 
-/** `openingView`: the view the canvas is about to move to (its opening fit), when known. */
-export function useNodeDistanceGate(nodes: readonly GraphNode[], startViewport: Viewport, openingView?: Viewport): void {
+/**
+ * `openingView`: the view the canvas is about to move to (its opening fit),
+ * when known. `light`: whether the nodes on screen are drawn light now.
+ */
+export function useNodeDistanceGate(nodes: readonly GraphNode[], startViewport: Viewport, openingView: Viewport | undefined, light: boolean): void {
   const store = useStoreApi<GraphNode, GraphEdge>();
+  const lightRef = useRef(light);
+  lightRef.current = light;
+  const scheduleRef = useRef<() => void>(() => undefined);
 
   // Decided before the nodes are first drawn, so a distant node's contents are never built just to be dropped.
-  // The nodes the first view and the view the canvas opens on show close enough to read are built at once.
+  // The nodes the first view and the view the canvas opens on show drawn in full are built at once.
   useState(() => startDistance(distantAtStart(nodes, [startViewport, openingView].filter((view) => view !== undefined).map((view) => areaOf(view)))));
 
   useEffect(() => {
@@ -35,7 +41,7 @@ export function useNodeDistanceGate(nodes: readonly GraphNode[], startViewport: 
         if (!node) return undefined;
         return { position: node.internals.positionAbsolute, size: { width: node.measured.width ?? 0, height: node.measured.height ?? 0 } };
       };
-      reveal(revealedBy(useNodeDistanceStore.getState().distant, placeOf, area));
+      reveal(revealedBy(useNodeDistanceStore.getState().distant, placeOf, area, !lightRef.current));
     };
     const schedule = () => {
       if (timer === undefined && useNodeDistanceStore.getState().distant.size > 0) timer = setTimeout(check, REVEAL_INTERVAL_MS);
@@ -44,10 +50,17 @@ export function useNodeDistanceGate(nodes: readonly GraphNode[], startViewport: 
       if (state.transform !== previous.transform || state.nodes !== previous.nodes || state.width !== previous.width || state.height !== previous.height) schedule();
     });
     schedule();
+    scheduleRef.current = schedule;
     return () => {
+      scheduleRef.current = () => undefined;
       unsubscribe();
       if (timer !== undefined) clearTimeout(timer);
       startDistance(new Set());
     };
   }, [store]);
+
+  // Drawn in full again where the view stands: build what it shows.
+  useEffect(() => {
+    if (!light) scheduleRef.current();
+  }, [light]);
 }

@@ -113,6 +113,58 @@ describe('viewport culling', () => {
   });
 });
 
+describe('how the nodes on screen are drawn', () => {
+  const isLight = (page) => page.evaluate(() => document.querySelector('.react-flow').classList.contains('lumen-drawn-light'));
+
+  test('a fitted graph of 30 nodes is drawn in full, each node with its title readable; one of 2,000 is drawn light', async () => {
+    const app = await openApp(server);
+    const { page } = app;
+    page.setDefaultTimeout(LOAD.timeout);
+    try {
+      await page.waitForSelector('[data-testid="flow-editor"]');
+      const small = gridGraph(30, { columns: 6, gapX: 420, gapY: 680 });
+      await loadGraph(page, small);
+      await waitFor(async () => (await drawnNodes(page)) === 30, { what: '30 drawn', ...LOAD });
+      await page.evaluate(viewStandsStill, 10);
+      const { zoom } = await readViewport(page);
+      assert.ok(zoom < 0.3, `fitted at ${zoom}`);
+      assert.equal(await isLight(page), false);
+      const faces = await page.evaluate((zoomNow) =>
+        [...document.querySelectorAll('.react-flow__node')].map((node) => {
+          const face = node.querySelector('[data-testid="node-face"]');
+          const title = face.querySelector('.lumen-node-face-title');
+          return {
+            id: node.getAttribute('data-id'),
+            shown: getComputedStyle(face).display !== 'none' && getComputedStyle(title).visibility === 'visible',
+            text: title.textContent,
+            // Letters on screen, and whether all of the title fits its band (a line cut off would overflow it by a line).
+            onScreen: parseFloat(getComputedStyle(title).fontSize) * zoomNow,
+            whole: title.scrollWidth <= title.clientWidth + 1 && title.scrollHeight < title.clientHeight + parseFloat(getComputedStyle(title).fontSize) / 2,
+            colour: getComputedStyle(face).backgroundColor,
+            built: node.firstElementChild.querySelector(':scope > :not(.react-flow__handle)') !== null,
+          };
+        }), zoom);
+      for (const face of faces) {
+        const node = small.nodes.find((candidate) => candidate.id === face.id);
+        assert.ok(face.shown && face.whole && face.built, `${face.id}: ${JSON.stringify(face)}`);
+        assert.equal(face.text, node.data.label);
+        assert.ok(face.onScreen >= 9, `${face.id}: title ${face.onScreen} px on screen`);
+      }
+      // Each type keeps its own colour.
+      const colours = new Map(faces.map((face) => [small.nodes.find((node) => node.id === face.id).type, face.colour]));
+      assert.equal(new Set(colours.values()).size, colours.size);
+
+      const large = gridGraph(2000, { columns: 40, gapX: 420, gapY: 680 });
+      await loadGraph(page, large);
+      await waitFor(async () => (await drawnNodes(page)) === 2000, { what: '2,000 drawn', ...LOAD });
+      await page.evaluate(viewStandsStill, 10);
+      assert.equal(await isLight(page), true);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
 describe('link view and zoom toolbar', () => {
   test('an invalid selected link is dashed with large red dots; a canvas link glows; the toolbar rounds the zoom', async () => {
     const app = await openApp(server);
@@ -176,12 +228,14 @@ describe('link view and zoom toolbar', () => {
     }
   });
 
-  test('far out a node is drawn as its card alone; at full size with everything again', async () => {
+  test('with many nodes on screen a node is drawn as its card and face alone; with few, in full', async () => {
     const seed = () => {
       const node = (id, type, x, y = 0) => ({ id, type, position: { x, y }, data: { type } });
       const link = (id, source) => ({ id, source, target: 'i', sourceHandle: 'prompt', targetHandle: 'prompt', type: 'comfyui', animated: true });
+      // Below the three nodes under test, more output nodes than are drawn in full: the opening fit shows them all.
+      const crowd = Array.from({ length: 260 }, (_, index) => node(`c${index}`, 'output', (index % 20) * 350, 800 + Math.floor(index / 20) * 300));
       const graph = {
-        nodes: [node('p', 'prompt', 0), node('i', 'imageGen', 500), node('q', 'prompt', 0, 400)],
+        nodes: [node('p', 'prompt', 0), node('i', 'imageGen', 500), node('q', 'prompt', 0, 400), ...crowd],
         edges: [link('l', 'p'), link('m', 'q')],
       };
       localStorage.setItem('lumen-weave-canvas', JSON.stringify({ state: graph, version: 1 }));
@@ -190,6 +244,7 @@ describe('link view and zoom toolbar', () => {
     };
     const app = await openApp(server, { initScripts: [seed] });
     const { page } = app;
+    page.setDefaultTimeout(LOAD.timeout);
     const drawn = () =>
       page.evaluate(() => {
         const node = document.querySelector('.react-flow__node[data-id="p"]');
@@ -198,6 +253,7 @@ describe('link view and zoom toolbar', () => {
         return {
           card: getComputedStyle(card).visibility,
           shadow: getComputedStyle(card).boxShadow !== 'none',
+          face: getComputedStyle(node.querySelector('[data-testid="node-face"]')).display !== 'none',
           text: getComputedStyle(node.querySelector('textarea')).visibility,
           handle: getComputedStyle(node.querySelector('.react-flow__handle')).visibility,
           glow: getComputedStyle(document.querySelector('.react-flow__edge[data-id="l"] [data-link-state]')).filter !== 'none',
@@ -244,9 +300,10 @@ describe('link view and zoom toolbar', () => {
       assert.ok(Math.abs(imageAt[0] - 500) < 1 && Math.abs(imageAt[1]) < 1, `image node at ${imageAt}`);
     };
     try {
-      await page.locator('.react-flow__edge[data-id="l"]').waitFor();
+      await page.locator('.react-flow.lumen-drawn-light .react-flow__edge[data-id="l"]').waitFor();
+      await page.evaluate(viewStandsStill, 10);
       const far = await drawn();
-      assert.deepEqual({ ...far, size: undefined }, { card: 'visible', shadow: false, text: 'hidden', handle: 'hidden', glow: false, size: undefined });
+      assert.deepEqual({ ...far, size: undefined }, { card: 'visible', shadow: false, face: true, text: 'hidden', handle: 'hidden', glow: false, size: undefined });
       await assertScreenScaleLayer();
       await jumpTo(page, 'prompt');
       await assertScreenScaleLayer();
@@ -281,8 +338,8 @@ describe('link view and zoom toolbar', () => {
       await page.locator('.react-flow__node.dragging').waitFor({ state: 'detached' });
       assert.equal(await layered(), 'transform');
       const near = await drawn();
-      assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, text: 'visible', handle: 'visible', glow: true, size: undefined });
-      // The contents keep their layout far out: the card is as large either way, so links end where they did.
+      assert.deepEqual({ ...near, size: undefined }, { card: 'visible', shadow: true, face: false, text: 'visible', handle: 'visible', glow: true, size: undefined });
+      // The contents keep their layout drawn light: the card is as large either way, so links end where they did.
       assert.deepEqual(far.size, near.size);
     } finally {
       await app.close();

@@ -1,11 +1,11 @@
-// A saved graph opened far out: its nodes come up as bare cards, their links
-// (drawn far out by a layer of their own) end exactly where they end when every
-// node is built and follow a dragged node, and a node's contents are built once
-// the view comes close enough to read them.
+// A saved graph opened with many nodes on screen: its nodes come up as bare
+// cards, their links (drawn light by a layer of their own) end exactly where
+// they end when every node is built and follow a dragged node, and a node's
+// contents are built once the view comes close enough to draw it in full.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { openApp, startStaticServer, waitFor } from './harness.mjs';
-import { gridGraph, loadGraph, readStore, readViewport } from './graphFixtures.mjs';
+import { gridGraph, loadGraph, readStore } from './graphFixtures.mjs';
 import { viewStandsStill } from '../viewStill.mjs';
 
 let server;
@@ -16,12 +16,17 @@ after(async () => {
   await server?.close();
 });
 
-// One row of twenty nodes: so wide that the start-up fit goes far out.
-const GRAPH = gridGraph(20, { columns: 20, gapX: 420, gapY: 680 });
+// Twelve rows of 25 nodes: the start-up fit shows them all, more than are drawn in full.
+const GRAPH = gridGraph(300, { columns: 25, gapX: 420, gapY: 680 });
+const drawnLight = (page) => page.evaluate(() => document.querySelector('.react-flow').classList.contains('lumen-drawn-light'));
 
-/** Each link's drawn path, by link id, once every link is drawn and the view stands still. */
-async function linkPaths(page) {
-  await waitFor(() => page.evaluate((count) => document.querySelectorAll('.react-flow__edge-path').length === count, GRAPH.edges.length), { what: 'every link drawn' });
+/**
+ * Each link's drawn path, by link id, once the view stands still and every link
+ * is drawn (or, with `every` false, those the canvas draws around the view).
+ */
+async function linkPaths(page, every = true) {
+  const drawn = (count) => document.querySelectorAll('.react-flow__edge-path').length === count;
+  if (every) await waitFor(() => page.evaluate(drawn, GRAPH.edges.length), { what: 'every link drawn' });
   await page.evaluate(viewStandsStill, 10);
   return page.evaluate(() =>
     Object.fromEntries([...document.querySelectorAll('.react-flow__edge')].map((edge) => [edge.getAttribute('data-id'), edge.querySelector('.react-flow__edge-path').getAttribute('d')])),
@@ -47,7 +52,7 @@ const builtNodes = (page) =>
       .map((node) => node.getAttribute('data-id')),
   );
 
-test('a saved graph opened far out draws bare cards with their links in place, and builds a node once it can be read', async () => {
+test('a saved graph opened on many nodes draws bare cards with their links in place, and builds a node once drawn in full', async () => {
   const app = await openApp(server);
   const { page } = app;
   try {
@@ -61,11 +66,11 @@ test('a saved graph opened far out draws bare cards with their links in place, a
 
     await loadGraph(page, { nodes: saved.nodes, edges: saved.edges });
     assertSamePaths(await linkPaths(page), fullPaths);
-    assert.ok((await readViewport(page)).zoom < 0.3);
+    assert.ok(await drawnLight(page));
     const builtFar = await builtNodes(page);
     assert.ok(builtFar.length < GRAPH.nodes.length / 2, `built far out: ${builtFar}`);
 
-    // Far out, a dragged node's links follow it.
+    // Drawn light, a dragged node's links follow it.
     const endOf = (path) => path.match(/-?[\d.]+/g).map(Number).slice(-2);
     const before = (await readStore(page)).nodes.find((node) => node.id === 'n1').position;
     const box = await page.locator('.react-flow__node[data-id="n1"]').boundingBox();
@@ -82,13 +87,17 @@ test('a saved graph opened far out draws bare cards with their links in place, a
     fullPaths.e1 = moved.e1;
     fullPaths.e2 = moved.e2;
 
-    // Zoomed in about the middle of the row until the cards can be read.
-    for (let step = 0; step < 12 && (await readViewport(page)).zoom < 0.35; step += 1) {
+    // Zoomed in about the middle until few enough nodes are on screen to draw them in full.
+    for (let step = 0; step < 12 && (await drawnLight(page)); step += 1) {
       await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: '=', bubbles: true, cancelable: true })));
       await page.evaluate(viewStandsStill, 10);
     }
     await waitFor(async () => (await builtNodes(page)).some((id) => !builtFar.includes(id)), { what: 'a node built once in reach' });
-    assertSamePaths(await linkPaths(page), fullPaths);
+    // The canvas's own link views are back for the links around the view.
+    await waitFor(() => page.evaluate(() => !document.querySelector('.lumen-far-links') && !!document.querySelector('.react-flow__edge')), { what: 'link views back' });
+    const near = await linkPaths(page, false);
+    assert.ok(Object.keys(near).length > 0);
+    assertSamePaths(near, Object.fromEntries(Object.keys(near).map((id) => [id, fullPaths[id]])));
   } finally {
     await app.close();
   }

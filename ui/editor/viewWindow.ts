@@ -1,0 +1,142 @@
+// What the canvas draws around the view. Every node view stays mounted (each
+// one follows its node's runs and events), but only the nodes in a window
+// around the view are laid out and painted, and only the links that cross that
+// window are handed to the canvas: with the same nodes on screen, a frame costs
+// the same whatever the graph's size. The window is the view grown on every
+// side, and is moved only once the view comes near its edge, so a pan redraws
+// nothing here until then.
+//
+// How the nodes on screen are drawn also follows how many there are: beyond a
+// few hundred each node is drawn light (its card, colour, icon and title, see
+// app/styles.css) and the links by one light layer; a small graph is drawn in
+// full at every zoom.
+import type { Viewport } from './wheelZoom';
+
+export interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** Share of the view's size drawn beyond it on each side. */
+export const WINDOW_MARGIN = 0.5;
+/** The view grown by this share on each side must lie in the window, or the window moves. */
+export const WINDOW_SLACK = 0.1;
+/**
+ * Nodes on screen beyond which they are drawn light, and below which in full
+ * again (apart, so a view near the line does not switch on every step).
+ * Measured in the real program: drawn in full, a pan or drag frame stays at
+ * the display's rate up to some 150 nodes on screen and costs a frame more
+ * from about 250.
+ */
+export const LIGHT_ABOVE = 200;
+export const FULL_BELOW = 160;
+
+/** The part of the canvas a view of width × height shows at `viewport`. */
+export function viewBox(viewport: Viewport, width: number, height: number): Box {
+  return { x: -viewport.x / viewport.zoom, y: -viewport.y / viewport.zoom, width: width / viewport.zoom, height: height / viewport.zoom };
+}
+
+/** The box grown by `share` of its size on every side. */
+export function grown(box: Box, share: number): Box {
+  return { x: box.x - box.width * share, y: box.y - box.height * share, width: box.width * (1 + 2 * share), height: box.height * (1 + 2 * share) };
+}
+
+export function contains(outer: Box, inner: Box): boolean {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
+}
+
+/** The window to draw around a view. */
+export function windowAround(view: Box): Box {
+  return grown(view, WINDOW_MARGIN);
+}
+
+/**
+ * Whether the window drawn for an earlier view still serves this one: the view
+ * lies well inside it, and it is not much larger than this view's own window
+ * (after zooming in, it would keep drawing nodes long out of sight).
+ */
+export function windowServes(window: Box, view: Box): boolean {
+  return contains(window, grown(view, WINDOW_SLACK)) && window.width <= windowAround(view).width * 1.5;
+}
+
+/**
+ * A node as the canvas holds it (the library's own record, or a stored node):
+ * where it is and, once drawn, its size and where its handles are.
+ */
+export interface PlacedNode {
+  id: string;
+  position: { x: number; y: number };
+  measured?: { width?: number; height?: number };
+  dragging?: boolean;
+  internals?: { handleBounds?: unknown };
+}
+
+function nodeMeets(node: PlacedNode, box: Box): boolean {
+  const { x, y } = node.position;
+  return x < box.x + box.width && box.x < x + (node.measured?.width ?? 0) && y < box.y + box.height && box.y < y + (node.measured?.height ?? 0);
+}
+
+/**
+ * The nodes to leave out of the drawing: those outside the window. A node whose
+ * handles the canvas has not measured yet is drawn (so that they are, and its
+ * links can be drawn), and so are the ones being dragged and the ones `keep`
+ * names (holding the focus).
+ */
+export function nodesOffWindow(nodes: Iterable<PlacedNode>, window: Box, keep: (id: string) => boolean): Set<string> {
+  const off = new Set<string>();
+  for (const node of nodes) {
+    if (node.internals?.handleBounds !== undefined && !node.dragging && !nodeMeets(node, window) && !keep(node.id)) off.add(node.id);
+  }
+  return off;
+}
+
+export interface LinkLike {
+  id: string;
+  source: string;
+  target: string;
+  selected?: boolean;
+}
+
+/**
+ * The links to hand the canvas: those whose span (the box around both their
+ * nodes) meets the window, and every selected one, so that it can still be
+ * removed. A link to a node the canvas does not hold is left to the canvas.
+ */
+export function linksInWindow<E extends LinkLike>(edges: readonly E[], nodeOf: (id: string) => PlacedNode | undefined, window: Box): E[] {
+  return edges.filter((edge) => {
+    if (edge.selected) return true;
+    const source = nodeOf(edge.source);
+    const target = nodeOf(edge.target);
+    if (!source || !target) return true;
+    const left = Math.min(source.position.x, target.position.x);
+    const top = Math.min(source.position.y, target.position.y);
+    const right = Math.max(source.position.x + (source.measured?.width ?? 0), target.position.x + (target.measured?.width ?? 0));
+    const bottom = Math.max(source.position.y + (source.measured?.height ?? 0), target.position.y + (target.measured?.height ?? 0));
+    return left < window.x + window.width && window.x < right && top < window.y + window.height && window.y < bottom;
+  });
+}
+
+/** How many nodes meet the view. */
+export function countOnScreen(nodes: Iterable<PlacedNode>, view: Box): number {
+  let count = 0;
+  for (const node of nodes) if (nodeMeets(node, view)) count += 1;
+  return count;
+}
+
+/** Whether the nodes on screen are drawn light, given how they were drawn so far. */
+export function drawsLight(drawnLight: boolean, onScreen: number): boolean {
+  return drawnLight ? onScreen >= FULL_BELOW : onScreen > LIGHT_ABOVE;
+}
+
+/** Same members in the same order. */
+export function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
+  return a.length === b.length && a.every((item, index) => item === b[index]);
+}
+
+export function sameSet<T>(a: ReadonlySet<T>, b: ReadonlySet<T>): boolean {
+  if (a.size !== b.size) return false;
+  for (const item of a) if (!b.has(item)) return false;
+  return true;
+}
