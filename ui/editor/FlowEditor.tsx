@@ -116,8 +116,9 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   // The first view fits the graph it starts with; an empty canvas keeps its starting view.
   const firstFitDone = useRef(useCanvasStore.getState().nodes.length === 0);
   // Where that fit will end, reckoned from the saved sizes and the window: the
-  // canvas prepares for it from its first draw (how far out the graph opens).
-  const [openingView] = useState(() => {
+  // canvas prepares for it from its first draw (how much of the graph it
+  // opens on), until the fit has got there.
+  const [openingView, setOpeningView] = useState(() => {
     const bounds = graphBounds(useCanvasStore.getState().nodes);
     return bounds ? fitViewport(bounds, window.innerWidth, window.innerHeight, FIRST_FIT.margin) : undefined;
   });
@@ -154,7 +155,7 @@ function FlowEditorCanvas({ workspacePanels }: FlowEditorProps) {
   useEffect(() => {
     if (firstFitDone.current || !nodesMeasured) return;
     firstFitDone.current = true;
-    requestAnimationFrame(() => view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration));
+    requestAnimationFrame(() => void view.fitAll(FIRST_FIT.margin, FIRST_FIT.duration).then(() => setOpeningView(undefined)));
   }, [nodesMeasured, view]);
 
   const onNodesChange = useCallback((changes: NodeChange<GraphNode>[]) => applyCanvasNodeChanges(changes, clickOwnsSelection.current), []);

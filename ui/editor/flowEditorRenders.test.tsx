@@ -1,8 +1,8 @@
 // A drag step in the flow editor redraws the dragged node and its own links:
 // the other links, the widgets around the canvas and the workspace panels stay
 // as they are, and the canvas's store hears of each step once.
-import { act, cleanup, render } from '@testing-library/react';
-import { useStoreApi, type EdgeProps, type NodeChange } from '@xyflow/react';
+import { act, cleanup, render, waitFor } from '@testing-library/react';
+import { useStoreApi, type EdgeProps, type Node, type NodeChange } from '@xyflow/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { useCanvasStore } from '../graph/canvasStore';
@@ -135,4 +135,48 @@ describe('the flow editor during a drag', () => {
     expect(store.getState().onMove).toBe(onMove);
     expect(store.getState().nodeLookup.get('p2')?.position).toEqual({ x: 150, y: 750 });
   });
+});
+
+describe('the flow editor on a large graph close in', () => {
+  // 200 sized nodes, 40 to a row, each linked to the one before it in its row.
+  const large = () => {
+    const nodes = Array.from({ length: 200 }, (_, index) => node(`n${index}`, index % 2 ? 'imageGen' : 'prompt', (index % 40) * 400, Math.floor(index / 40) * 300));
+    const edges = nodes.filter((_, index) => index % 40 !== 0).map((target) => link(`n${Number(target.id.slice(1)) - 1}`, target.id));
+    return { nodes, edges };
+  };
+
+  it('a drag step hands the canvas one new list of nodes, and only the nodes and links around the view are drawn', async () => {
+    const graph = large();
+    useCanvasStore.setState({ nodes: graph.nodes, edges: graph.edges });
+    render(<FlowEditor workspacePanels={panels} />);
+    const store = flowStore!;
+    // The opening fit shows them all; then at zoom 1 the view (jsdom's window, 1024 × 768) shows a few,
+    // and once it stands still the canvas's own link views draw their links.
+    let last = '';
+    await waitFor(
+      () => {
+        const now = JSON.stringify(store.getState().transform);
+        const still = now === last;
+        last = now;
+        expect(still && store.getState().transform[2] < 0.5).toBe(true);
+      },
+      { timeout: 30000 },
+    );
+    act(() => store.setState({ transform: [0, 0, 1] }));
+    await waitFor(() => expect(document.querySelector('.lumen-far-links')).toBeNull(), { timeout: 30000 });
+    const handed: number[] = [];
+    const setNodes = store.getState().setNodes;
+    act(() => store.setState({ setNodes: (nodes: Node[]) => (handed.push(nodes.length), setNodes(nodes)) }));
+    counts.links.clear();
+
+    drag(['n41'], 5);
+
+    expect(handed).toEqual([200, 200, 200, 200, 200]);
+    const drawn = document.querySelectorAll('.react-flow__node:not(.lumen-off-window)').length;
+    expect(drawn).toBeGreaterThan(0);
+    expect(drawn).toBeLessThan(40);
+    expect(document.querySelectorAll('.react-flow__edge').length).toBeLessThan(40);
+    // The links drawn again during the drag are the dragged node's own.
+    expect([...counts.links.keys()].sort()).toEqual(['n40-n41', 'n41-n42']);
+  }, 90_000);
 });

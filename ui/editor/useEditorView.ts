@@ -6,7 +6,8 @@ import { useCanvasStore } from '../graph/canvasStore';
 import { centreViewport, fitViewport, graphBounds } from './fitView';
 
 export interface EditorView {
-  fitAll(margin: number, duration: number): void;
+  /** Settles once the view has got there. */
+  fitAll(margin: number, duration: number): Promise<unknown>;
   zoomIn(duration: number): void;
   zoomOut(duration: number): void;
   centreOn(x: number, y: number, zoom: number, duration: number): void;
@@ -24,8 +25,8 @@ export function useEditorView(): EditorView {
       fitAll(margin, duration) {
         const bounds = graphBounds(useCanvasStore.getState().nodes);
         const { width, height } = viewSize();
-        if (!bounds || width <= 0 || height <= 0) return;
-        void flow.setViewport(fitViewport(bounds, width, height, margin), { duration });
+        if (!bounds || width <= 0 || height <= 0) return Promise.resolve();
+        return flow.setViewport(fitViewport(bounds, width, height, margin), { duration });
       },
       zoomIn(duration) {
         void flow.zoomIn({ duration });

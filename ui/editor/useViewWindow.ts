@@ -30,8 +30,8 @@ function focusedNodeId(): string | null {
 
 /**
  * `nodes` and `edges`: what the canvas is given to draw. `openingView`: the
- * view the canvas is about to move to (its opening fit), when known; the
- * drawing starts out prepared for it.
+ * view the canvas is about to move to (its opening fit), while it is on its
+ * way there; the drawing is prepared for that view meanwhile.
  */
 export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], startViewport: Viewport, openingView?: Viewport): ViewWindow {
   const store = useStoreApi<GraphNode, GraphEdge>();
@@ -44,25 +44,31 @@ export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], s
   const [light, setLight] = useState(start.light);
   const lightRef = useRef(light);
   lightRef.current = light;
+  const openingRef = useRef(openingView);
+  openingRef.current = openingView;
 
   useEffect(() => {
     const follow = () => {
       const { transform, width, height, nodeLookup } = store.getState();
-      const view = viewOf(transform, width, height);
+      const opening = openingRef.current;
+      const view = viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height);
       setDrawingWindow((current) => (windowServes(current, view) ? current : windowAround(view)));
       const next = drawsLight(lightRef.current, countOnScreen(nodeLookup.values(), view));
       if (next !== lightRef.current) setLight(next);
     };
+    // Once the opening fit has got there (or at once, without one), the view it is at.
+    follow();
     const unsubscribe = store.subscribe((state, previous) => {
       if (state.transform !== previous.transform || state.width !== previous.width || state.height !== previous.height) follow();
     });
     return unsubscribe;
-  }, [store]);
+  }, [store, openingView]);
 
   // Nodes added, removed or moved change how many are on screen too.
   useEffect(() => {
     const { transform, width, height } = store.getState();
-    const next = drawsLight(lightRef.current, countOnScreen(nodes, viewOf(transform, width, height)));
+    const opening = openingRef.current;
+    const next = drawsLight(lightRef.current, countOnScreen(nodes, viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height)));
     if (next !== lightRef.current) setLight(next);
   }, [nodes, store]);
 

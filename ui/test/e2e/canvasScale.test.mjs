@@ -159,6 +159,25 @@ describe('how the nodes on screen are drawn', () => {
       await waitFor(async () => (await drawnNodes(page)) === 2000, { what: '2,000 drawn', ...LOAD });
       await page.evaluate(viewStandsStill, 10);
       assert.equal(await isLight(page), true);
+
+      // Close in, only the nodes and links around the view are drawn, wherever the view goes.
+      const drawnAround = () =>
+        page.evaluate(() => ({
+          nodes: document.querySelectorAll('.react-flow__node:not(.lumen-off-window)').length,
+          links: document.querySelectorAll('.react-flow__edge').length,
+          far: !!document.querySelector('.lumen-far-links'),
+        }));
+      for (const label of ['prompt 1000', 'output 1999']) {
+        await jumpTo(page, label);
+        await page.evaluate(viewStandsStill, 10);
+        await waitFor(async () => !(await drawnAround(page)).far, { what: 'link views back' });
+        const around = await drawnAround(page);
+        assert.ok(around.nodes > 0 && around.nodes < 100 && around.links > 0 && around.links < 100, JSON.stringify(around));
+        const id = large.nodes.find((node) => node.data.label === label).id;
+        const shown = await page.locator(`.react-flow__node[data-id="${id}"]`).boundingBox();
+        assert.ok(shown && shown.width > 100, `${label} drawn: ${JSON.stringify(shown)}`);
+      }
+      assert.equal(await isLight(page), false);
     } finally {
       await app.close();
     }
