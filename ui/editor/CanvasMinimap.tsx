@@ -2,7 +2,7 @@
 // painted on canvases: panning redraws a few rectangles instead of re-laying
 // out one element per node. It neither pans nor zooms the view.
 import { useStore } from '@xyflow/react';
-import { useLayoutEffect, useMemo, useRef } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { useCanvasStore } from '../graph/canvasStore';
 import { graphBounds, nodeSize } from './fitView';
 
@@ -15,6 +15,12 @@ const MINIMAP_COLOURS: Readonly<Record<string, string>> = {
 const OTHER_COLOUR = '#555555';
 const MASK_COLOUR = 'rgba(0, 122, 255, 0.1)';
 const MASK_STROKE = '#007aff';
+/**
+ * How often, at most, moved nodes are painted again while the map stays the
+ * same: a drag changes the graph on every step, and painting thousands of
+ * nodes each time costs a few milliseconds of every frame.
+ */
+export const MINIMAP_REPAINT_MS = 100;
 
 export const minimapColour = (type: string | undefined): string => MINIMAP_COLOURS[type ?? ''] ?? OTHER_COLOUR;
 
@@ -70,24 +76,36 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
   const view = { x: -tx / zoom, y: -ty / zoom, width: viewWidth / zoom, height: viewHeight / zoom };
   const { scale, offsetX, offsetY } = minimapMapping(bounds, view, width, height);
 
+  const painted = useRef({ at: -Infinity, mapping: '' });
+  const pending = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(pending.current), []);
   useLayoutEffect(() => {
-    const context = freshContext(nodesRef.current, width, height);
-    if (!context) return;
-    // One path and one fill per colour: a drag redraws this layer on every
-    // step, and setting the fill colour for each of thousands of nodes costs
-    // more than drawing them.
-    const byColour = new Map<string, Path2D>();
-    for (const node of nodes) {
-      const size = nodeSize(node);
-      const colour = minimapColour(node.type);
-      let path = byColour.get(colour);
-      if (!path) byColour.set(colour, (path = new Path2D()));
-      path.rect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
-    }
-    for (const [colour, path] of byColour) {
-      context.fillStyle = colour;
-      context.fill(path);
-    }
+    const paint = () => {
+      pending.current = undefined;
+      painted.current = { at: performance.now(), mapping };
+      const context = freshContext(nodesRef.current, width, height);
+      if (!context) return;
+      // One path and one fill per colour: setting the fill colour for each of
+      // thousands of nodes costs more than drawing them.
+      const byColour = new Map<string, Path2D>();
+      for (const node of nodes) {
+        const size = nodeSize(node);
+        const colour = minimapColour(node.type);
+        let path = byColour.get(colour);
+        if (!path) byColour.set(colour, (path = new Path2D()));
+        path.rect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
+      }
+      for (const [colour, path] of byColour) {
+        context.fillStyle = colour;
+        context.fill(path);
+      }
+    };
+    // A new map (the view or the graph's extent moved) is painted at once, to stay under the view's frame.
+    const mapping = `${scale} ${offsetX} ${offsetY} ${width} ${height}`;
+    clearTimeout(pending.current);
+    const wait = painted.current.at + MINIMAP_REPAINT_MS - performance.now();
+    if (mapping !== painted.current.mapping || wait <= 0) paint();
+    else pending.current = setTimeout(paint, wait);
   }, [nodes, scale, offsetX, offsetY, width, height]);
 
   useLayoutEffect(() => {
