@@ -404,11 +404,14 @@ async function measureReadable(desktop, count, sizesByType) {
   const selected = await driver.executeScript(SELECT_SCRIPT, GROUP);
   const group = await frames(driver, 'group', READABLE_DRAG);
   if (group.error) throw new Error(`${group.error} (${selected} selected)`);
+  const groupCell = group.error ? '(no group drag)'.padEnd(30) : cell(group, floor);
+  const groupHandler = group.error ? '-' : stats(group.sync).p95.toFixed(1);
   rows.readable.push(
-    `${String(count).padStart(5)}  ${zoom.toFixed(2)} ${String(onScreen).padStart(4)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)} | ${cell(group, floor)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)} / ${stats(group.sync).p95.toFixed(1)}${notes(drag)}${selected === GROUP ? '' : `  (${selected} selected)`}${notes(group)}`,
+    `${String(count).padStart(5)}  ${zoom.toFixed(2)} ${String(onScreen).padStart(4)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)} | ${groupCell}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)} / ${groupHandler}${notes(drag)}${selected === GROUP ? '' : `  (${selected} selected)`}${group.error ? '' : notes(group)}`,
   );
   await driver.manage().window().setRect(usual);
-  if (PROFILE) rows.profile.push(stageLine(`${count} zoom 1, pan`, pan), stageLine(`${count} zoom 1, drag`, drag), stageLine(`${count} zoom 1, drag ${GROUP}`, group));
+  if (PROFILE) rows.profile.push(stageLine(`${count} zoom 1, pan`, pan), stageLine(`${count} zoom 1, drag`, drag));
+  if (PROFILE && !group.error) rows.profile.push(stageLine(`${count} zoom 1, drag ${GROUP}`, group));
   console.error(rows.readable.at(-1));
 }
 

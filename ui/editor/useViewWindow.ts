@@ -41,6 +41,7 @@ export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], s
     return { window: windowAround(views[views.length - 1]), light: drawsLight(false, onScreen) };
   });
   const [drawingWindow, setDrawingWindow] = useState(start.window);
+  const windowRef = useRef(drawingWindow);
   const [light, setLight] = useState(start.light);
   const lightRef = useRef(light);
   lightRef.current = light;
@@ -48,13 +49,28 @@ export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], s
   openingRef.current = openingView;
 
   useEffect(() => {
+    // How many nodes are on screen changes much with the zoom and little with a
+    // pan: counted when the zoom or the window changes, not on every pan step.
+    let counted: { zoom: number; window: Box } | null = null;
     const follow = () => {
       const { transform, width, height, nodeLookup } = store.getState();
       const opening = openingRef.current;
-      const view = viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height);
-      setDrawingWindow((current) => (windowServes(current, view) ? current : windowAround(view)));
-      const next = drawsLight(lightRef.current, countOnScreen(nodeLookup.values(), view));
-      if (next !== lightRef.current) setLight(next);
+      const shown = opening ? ([opening.x, opening.y, opening.zoom] as const) : transform;
+      const view = viewOf(shown, width, height);
+      const current = windowRef.current;
+      const next = windowServes(current, view) ? current : windowAround(view);
+      if (next !== current) {
+        windowRef.current = next;
+        setDrawingWindow(next);
+      }
+      if (counted?.zoom !== shown[2] || counted.window !== next) {
+        counted = { zoom: shown[2], window: next };
+        const light = drawsLight(lightRef.current, countOnScreen(nodeLookup.values(), view));
+        if (light !== lightRef.current) {
+          lightRef.current = light;
+          setLight(light);
+        }
+      }
     };
     // Once the opening fit has got there (or at once, without one), the view it is at.
     follow();
@@ -69,7 +85,10 @@ export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], s
     const { transform, width, height } = store.getState();
     const opening = openingRef.current;
     const next = drawsLight(lightRef.current, countOnScreen(nodes, viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height)));
-    if (next !== lightRef.current) setLight(next);
+    if (next !== lightRef.current) {
+      lightRef.current = next;
+      setLight(next);
+    }
   }, [nodes, store]);
 
   // The canvas's own records know which nodes it has measured; they follow
