@@ -15,6 +15,7 @@ import { useLinksDrawnFar } from './useLinksDrawnFar';
 import { useViewWindow } from './useViewWindow';
 import { createOffWindowMarker } from './displayedGraph';
 import { faceStepClass } from './nodeFace';
+import { NodeKeepers } from './nodeKeepers';
 import { edgesBetween, isCullingActive, nodesToDraw } from './viewportCulling';
 import { sameList } from './viewWindow';
 import { useVirtualRenderStore } from './virtualRenderStore';
@@ -130,7 +131,7 @@ export function VirtualizedFlow({ nodes, edges, openingView, onMove, className, 
   // With many nodes on screen the links are drawn by a layer of their own, not by the canvas's link views.
   const far = useLinksDrawnFar(view.light);
   const markOffWindow = useMemo(createOffWindowMarker, []);
-  const windowNodes = useMemo(() => markOffWindow(drawnNodes, view.offWindow), [markOffWindow, drawnNodes, view.offWindow]);
+  const windowNodes = useMemo(() => markOffWindow(view.nodes, view.offWindow), [markOffWindow, view.nodes, view.offWindow]);
   const faceStep = useStore((state) => faceStepClass(state.transform[2]));
   const flowClassName = [className, faceStep, view.light && DRAWN_LIGHT_CLASS].filter(Boolean).join(' ');
 
@@ -147,6 +148,7 @@ export function VirtualizedFlow({ nodes, edges, openingView, onMove, className, 
         {far && <FarLinks edges={drawnEdges} />}
         {children}
       </ReactFlow>
+      <NodeKeepers nodes={view.kept} />
       <CullingPanel active={active} drawnNodes={drawnNodes.length} totalNodes={nodes.length} drawnEdges={drawnEdges.length} totalEdges={edges.length} />
       {active && (
         <div data-testid="culling-badge" className="absolute bottom-4 left-4 z-10 flex items-center gap-2 rounded-lg border border-white/10 bg-[#1A1A1D]/90 px-3 py-1.5 text-xs text-[#FAFAFA]">

@@ -7,6 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { useCanvasStore } from '../graph/canvasStore';
 import { applyCanvasNodeChanges } from './canvasSync';
+import { useVirtualRenderStore } from './virtualRenderStore';
 import { FlowEditor } from './FlowEditor';
 import { installFlowDomStubs } from './nodes/flowTestHarness';
 import type { WorkspacePanels } from './WorkspaceButtons';
@@ -145,9 +146,11 @@ describe('the flow editor on a large graph close in', () => {
     return { nodes, edges };
   };
 
-  it('a drag step hands the canvas one new list of nodes, and only the nodes and links around the view are drawn', async () => {
+  it('a drag step hands the canvas one list of the nodes around the view, and only those and their links are drawn', async () => {
     const graph = large();
     useCanvasStore.setState({ nodes: graph.nodes, edges: graph.edges });
+    // Start from the canvas's first view, not one an earlier test left.
+    useVirtualRenderStore.setState({ savedViewport: null });
     render(<FlowEditor workspacePanels={panels} />);
     const store = flowStore!;
     // The opening fit shows them all; then at zoom 1 the view (jsdom's window, 1024 × 768) shows a few,
@@ -164,14 +167,19 @@ describe('the flow editor on a large graph close in', () => {
     );
     act(() => store.setState({ transform: [0, 0, 1] }));
     await waitFor(() => expect(document.querySelector('.lumen-far-links')).toBeNull(), { timeout: 30000 });
-    const handed: number[] = [];
+    const handed: string[][] = [];
     const setNodes = store.getState().setNodes;
-    act(() => store.setState({ setNodes: (nodes: Node[]) => (handed.push(nodes.length), setNodes(nodes)) }));
+    act(() => store.setState({ setNodes: (nodes: Node[]) => (handed.push(nodes.map((shown) => shown.id)), setNodes(nodes)) }));
     counts.links.clear();
 
     drag(['n41'], 5);
 
-    expect(handed).toEqual([200, 200, 200, 200, 200]);
+    // One list a step, of the few nodes around the view, the dragged one among them.
+    expect(handed).toHaveLength(5);
+    for (const ids of handed) {
+      expect(ids).toContain('n41');
+      expect(ids.length).toBeLessThan(40);
+    }
     const drawn = document.querySelectorAll('.react-flow__node:not(.lumen-off-window)').length;
     expect(drawn).toBeGreaterThan(0);
     expect(drawn).toBeLessThan(40);

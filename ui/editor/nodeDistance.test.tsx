@@ -94,7 +94,8 @@ describe('a distant node on the canvas', () => {
   });
 
   it('is a bare card of its saved size, with its handle where the canvas looks for it', () => {
-    show([prompt('here', 0), prompt('away', 8000), prompt('unsized', 8000, false)]);
+    // Far beyond the view; selected, so the canvas holds it.
+    show([prompt('here', 0), { ...prompt('away', 8000), selected: true }, prompt('unsized', 8000, false)]);
     const away = nodeElement('away');
     expect(away.querySelector('textarea')).toBeNull();
     const card = away.firstElementChild as HTMLElement;

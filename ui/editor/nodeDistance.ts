@@ -86,6 +86,16 @@ export function startDistance(distant: Set<string>): void {
   useNodeDistanceStore.setState({ distant });
 }
 
+/** The nodes drawn as bare cards again (their views were let go). */
+export function makeDistant(ids: readonly string[]): void {
+  if (ids.every((id) => useNodeDistanceStore.getState().distant.has(id))) return;
+  useNodeDistanceStore.setState((state) => {
+    const distant = new Set(state.distant);
+    for (const id of ids) distant.add(id);
+    return { distant };
+  });
+}
+
 export function reveal(ids: readonly string[]): void {
   if (ids.length === 0) return;
   useNodeDistanceStore.setState((state) => {

@@ -1,20 +1,41 @@
-// Follows the view for the canvas's drawing window and how its nodes are drawn
-// (see viewWindow.ts): which nodes and links lie outside the window, and
-// whether the nodes on screen are drawn light. Panning changes nothing here
-// until the view nears the window's edge.
-import { useStoreApi, type InternalNode } from '@xyflow/react';
+// Follows the view for what the canvas holds and draws around it (see
+// viewWindow.ts), and for whether the nodes on screen are drawn light. Panning
+// changes nothing here until the view nears the edge of a window.
+import { useStoreApi } from '@xyflow/react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
-import { countOnScreen, drawsLight, linksInWindow, nodesOffWindow, sameList, sameSet, viewBox, windowAround, windowServes, type Box, type PlacedNode } from './viewWindow';
+import { makeDistant } from './nodeDistance';
+import {
+  HOLD_MARGIN,
+  WINDOW_MARGIN,
+  countOnScreen,
+  drawsLight,
+  grown,
+  sameList,
+  sameSet,
+  shareOut,
+  viewBox,
+  windowServes,
+  type Box,
+} from './viewWindow';
 import type { Viewport } from './wheelZoom';
 
 export interface ViewWindow {
   /** Whether the nodes on screen are drawn light. */
   light: boolean;
-  /** The nodes left out of the drawing. */
+  /** The nodes to hand the canvas. */
+  nodes: GraphNode[];
+  /** Of those, the ones left out of the drawing. */
   offWindow: ReadonlySet<string>;
+  /** The nodes the canvas does not hold. */
+  kept: GraphNode[];
   /** The links to hand the canvas. */
   edges: GraphEdge[];
+}
+
+interface Windows {
+  drawing: Box;
+  holding: Box;
 }
 
 /** The window stands in for the canvas until the canvas has measured itself. */
@@ -22,10 +43,19 @@ function viewOf(transform: readonly [number, number, number], width: number, hei
   return viewBox({ x: transform[0], y: transform[1], zoom: transform[2] }, width || window.innerWidth, height || window.innerHeight);
 }
 
+const windowsAround = (view: Box): Windows => ({ drawing: grown(view, WINDOW_MARGIN), holding: grown(view, HOLD_MARGIN) });
+
 /** The node holding the focus (being typed into), which stays drawn. */
 function focusedNodeId(): string | null {
   const active = document.activeElement;
   return active instanceof Element ? (active.closest('.react-flow__node')?.getAttribute('data-id') ?? null) : null;
+}
+
+/** The previous value again when equal by `same`, so what depends on it sees no change. */
+function useSteady<T>(value: T, same: (a: T, b: T) => boolean): T {
+  const last = useRef(value);
+  if (!same(value, last.current)) last.current = value;
+  return last.current;
 }
 
 /**
@@ -33,43 +63,51 @@ function focusedNodeId(): string | null {
  * view the canvas is about to move to (its opening fit), while it is on its
  * way there; the drawing is prepared for that view meanwhile.
  */
-export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], startViewport: Viewport, openingView?: Viewport): ViewWindow {
+export function useViewWindow(nodes: GraphNode[], edges: GraphEdge[], startViewport: Viewport, openingView?: Viewport): ViewWindow {
   const store = useStoreApi<GraphNode, GraphEdge>();
   const [start] = useState(() => {
     const views = [startViewport, openingView].filter((view) => view !== undefined).map((view) => viewBox(view, window.innerWidth, window.innerHeight));
     const onScreen = Math.max(...views.map((view) => countOnScreen(nodes, view)));
-    return { window: windowAround(views[views.length - 1]), light: drawsLight(false, onScreen) };
+    return { windows: windowsAround(views[views.length - 1]), light: drawsLight(false, onScreen) };
   });
-  const [drawingWindow, setDrawingWindow] = useState(start.window);
-  const windowRef = useRef(drawingWindow);
+  const [windows, setWindows] = useState(start.windows);
+  const windowsRef = useRef(windows);
   const [light, setLight] = useState(start.light);
   const lightRef = useRef(light);
   lightRef.current = light;
   const openingRef = useRef(openingView);
   openingRef.current = openingView;
+  const nodesRef = useRef(nodes);
+  nodesRef.current = nodes;
+
+  const recount = (onScreen: number) => {
+    const next = drawsLight(lightRef.current, onScreen);
+    if (next === lightRef.current) return;
+    lightRef.current = next;
+    setLight(next);
+  };
 
   useEffect(() => {
     // How many nodes are on screen changes much with the zoom and little with a
-    // pan: counted when the zoom or the window changes, not on every pan step.
-    let counted: { zoom: number; window: Box } | null = null;
+    // pan: counted when the zoom or the windows change, not on every pan step.
+    let counted: { zoom: number; windows: Windows } | null = null;
     const follow = () => {
-      const { transform, width, height, nodeLookup } = store.getState();
+      const { transform, width, height } = store.getState();
       const opening = openingRef.current;
       const shown = opening ? ([opening.x, opening.y, opening.zoom] as const) : transform;
       const view = viewOf(shown, width, height);
-      const current = windowRef.current;
-      const next = windowServes(current, view) ? current : windowAround(view);
-      if (next !== current) {
-        windowRef.current = next;
-        setDrawingWindow(next);
+      const current = windowsRef.current;
+      const next = {
+        drawing: windowServes(current.drawing, view, WINDOW_MARGIN) ? current.drawing : grown(view, WINDOW_MARGIN),
+        holding: windowServes(current.holding, view, HOLD_MARGIN) ? current.holding : grown(view, HOLD_MARGIN),
+      };
+      if (next.drawing !== current.drawing || next.holding !== current.holding) {
+        windowsRef.current = next;
+        setWindows(next);
       }
-      if (counted?.zoom !== shown[2] || counted.window !== next) {
-        counted = { zoom: shown[2], window: next };
-        const light = drawsLight(lightRef.current, countOnScreen(nodeLookup.values(), view));
-        if (light !== lightRef.current) {
-          lightRef.current = light;
-          setLight(light);
-        }
+      if (counted?.zoom !== shown[2] || counted.windows !== windowsRef.current) {
+        counted = { zoom: shown[2], windows: windowsRef.current };
+        recount(countOnScreen(nodesRef.current, view));
       }
     };
     // Once the opening fit has got there (or at once, without one), the view it is at.
@@ -84,35 +122,25 @@ export function useViewWindow(nodes: readonly GraphNode[], edges: GraphEdge[], s
   useEffect(() => {
     const { transform, width, height } = store.getState();
     const opening = openingRef.current;
-    const next = drawsLight(lightRef.current, countOnScreen(nodes, viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height)));
-    if (next !== lightRef.current) {
-      lightRef.current = next;
-      setLight(next);
-    }
+    recount(countOnScreen(nodes, viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height)));
   }, [nodes, store]);
 
-  // The canvas's own records know which nodes it has measured; they follow
-  // `nodes` one draw behind, which only delays leaving a node out.
-  const lastOff = useRef<ReadonlySet<string>>(new Set());
-  const offWindow = useMemo(() => {
+  const share = useMemo(() => {
+    // The canvas's own records say whose handles it has measured.
     const { nodeLookup } = store.getState();
     const focused = focusedNodeId();
-    const off = nodesOffWindow(nodeLookup.values() as Iterable<PlacedNode>, drawingWindow, (id) => id === focused);
-    return sameSet(off, lastOff.current) ? lastOff.current : off;
-    // `nodes`: the records it reads change with them.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [nodes, drawingWindow, store]);
-  lastOff.current = offWindow;
+    return shareOut(nodes, edges, windows.drawing, windows.holding, {
+      handlesKnown: (id) => nodeLookup.get(id)?.internals.handleBounds !== undefined,
+      pinned: (id) => id === focused,
+    });
+  }, [nodes, edges, windows, store]);
 
-  const lastEdges = useRef<GraphEdge[]>(edges);
-  const windowEdges = useMemo(() => {
-    const { nodeLookup } = store.getState();
-    const nodeOf = (id: string): PlacedNode | undefined => nodeLookup.get(id) as InternalNode<GraphNode> | undefined;
-    const inWindow = linksInWindow(edges, nodeOf, drawingWindow);
-    return sameList(inWindow, lastEdges.current) ? lastEdges.current : inWindow;
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [nodes, edges, drawingWindow, store]);
-  lastEdges.current = windowEdges;
+  const offWindow = useSteady(share.offWindow, sameSet);
+  const kept = useSteady(share.kept, sameList);
+  const windowEdges = useSteady(share.edges, sameList);
 
-  return { light, offWindow, edges: windowEdges };
+  // A node the canvas lets go is a bare card when it comes back, its contents built again once it is near the view.
+  useEffect(() => makeDistant(kept.map((node) => node.id)), [kept]);
+
+  return { light, nodes: share.held, offWindow, kept, edges: windowEdges };
 }

@@ -1,10 +1,13 @@
-// What the canvas draws around the view. Every node view stays mounted (each
-// one follows its node's runs and events), but only the nodes in a window
-// around the view are laid out and painted, and only the links that cross that
-// window are handed to the canvas: with the same nodes on screen, a frame costs
-// the same whatever the graph's size. The window is the view grown on every
-// side, and is moved only once the view comes near its edge, so a pan redraws
-// nothing here until then.
+// What the canvas holds and draws around the view, so that with the same
+// nodes on screen a frame costs the same whatever the graph's size. Only the
+// nodes in a window around the view are laid out and painted, and only the
+// links that cross it are handed to the canvas. The canvas holds the nodes in
+// a wider window besides (so a pan does not build and drop their views at
+// every step), the nodes at the far end of the links it draws, the selected
+// ones (a drag moves them all) and the ones it has yet to measure; for the
+// others only what acts beyond drawing keeps running (nodeKeepers.tsx). Each
+// window is the view grown on every side, moved only once the view comes near
+// its edge, so a pan changes nothing here until then.
 //
 // How the nodes on screen are drawn also follows how many there are: beyond a
 // few hundred each node is drawn light (its card, colour, icon and title, see
@@ -21,6 +24,8 @@ export interface Box {
 
 /** Share of the view's size drawn beyond it on each side. */
 export const WINDOW_MARGIN = 0.5;
+/** Share of the view's size beyond it on each side within which the canvas holds nodes. */
+export const HOLD_MARGIN = 1;
 /** The view grown by this share on each side must lie in the window, or the window moves. */
 export const WINDOW_SLACK = 0.1;
 /**
@@ -47,30 +52,21 @@ export function contains(outer: Box, inner: Box): boolean {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
 }
 
-/** The window to draw around a view. */
-export function windowAround(view: Box): Box {
-  return grown(view, WINDOW_MARGIN);
+/**
+ * Whether a window set for an earlier view (`margin` around it) still serves
+ * this one: the view lies well inside it, and it is not much larger than this
+ * view's own (after zooming in, it would keep nodes long out of sight).
+ */
+export function windowServes(window: Box, view: Box, margin: number): boolean {
+  return contains(window, grown(view, WINDOW_SLACK)) && window.width <= grown(view, margin).width * 1.5;
 }
 
-/**
- * Whether the window drawn for an earlier view still serves this one: the view
- * lies well inside it, and it is not much larger than this view's own window
- * (after zooming in, it would keep drawing nodes long out of sight).
- */
-export function windowServes(window: Box, view: Box): boolean {
-  return contains(window, grown(view, WINDOW_SLACK)) && window.width <= windowAround(view).width * 1.5;
-}
-
-/**
- * A node as the canvas holds it (the library's own record, or a stored node):
- * where it is and, once drawn, its size and where its handles are.
- */
+/** A node (a stored one, or the canvas's record of it): where it is and, once drawn, its size. */
 export interface PlacedNode {
   id: string;
   position: { x: number; y: number };
   measured?: { width?: number; height?: number };
   dragging?: boolean;
-  internals?: { handleBounds?: unknown };
 }
 
 function nodeMeets(node: PlacedNode, box: Box): boolean {
@@ -78,44 +74,79 @@ function nodeMeets(node: PlacedNode, box: Box): boolean {
   return x < box.x + box.width && box.x < x + (node.measured?.width ?? 0) && y < box.y + box.height && box.y < y + (node.measured?.height ?? 0);
 }
 
-/**
- * The nodes to leave out of the drawing: those outside the window. A node whose
- * handles the canvas has not measured yet is drawn (so that they are, and its
- * links can be drawn), and so are the ones being dragged and the ones `keep`
- * names (holding the focus).
- */
-export function nodesOffWindow(nodes: Iterable<PlacedNode>, window: Box, keep: (id: string) => boolean): Set<string> {
-  const off = new Set<string>();
-  for (const node of nodes) {
-    if (node.internals?.handleBounds !== undefined && !node.dragging && !nodeMeets(node, window) && !keep(node.id)) off.add(node.id);
-  }
-  return off;
+const hasSize = (node: PlacedNode) => (node.measured?.width ?? 0) > 0 && (node.measured?.height ?? 0) > 0;
+
+/** Whether the span of a link (the box around both its nodes) meets the box. */
+function spanMeets(source: PlacedNode, target: PlacedNode, box: Box): boolean {
+  const left = Math.min(source.position.x, target.position.x);
+  const top = Math.min(source.position.y, target.position.y);
+  const right = Math.max(source.position.x + (source.measured?.width ?? 0), target.position.x + (target.measured?.width ?? 0));
+  const bottom = Math.max(source.position.y + (source.measured?.height ?? 0), target.position.y + (target.measured?.height ?? 0));
+  return left < box.x + box.width && box.x < right && top < box.y + box.height && box.y < bottom;
 }
 
 export interface LinkLike {
   id: string;
   source: string;
   target: string;
-  selected?: boolean;
+}
+
+export interface ShareRules {
+  /** Whether the canvas knows where the node's handles are now (its links can be drawn). */
+  handlesKnown(id: string): boolean;
+  /** Nodes drawn wherever they are (holding the focus). */
+  pinned(id: string): boolean;
+}
+
+export interface Share<N, E> {
+  /** The nodes to hand the canvas. */
+  held: N[];
+  /** Of those, the ones left out of the drawing. */
+  offWindow: Set<string>;
+  /** The nodes the canvas does not hold. */
+  kept: N[];
+  /** The links to hand the canvas. */
+  edges: E[];
 }
 
 /**
- * The links to hand the canvas: those whose span (the box around both their
- * nodes) meets the window, and every selected one, so that it can still be
- * removed. A link to a node the canvas does not hold is left to the canvas.
+ * Which nodes and links the canvas holds and draws, for the drawing window
+ * `drawing` and the wider holding window `holding`. A node without a size (new,
+ * never measured) is held and drawn, so the canvas can measure it; so is a node
+ * being dragged. A held node is left out of the drawing only once the canvas
+ * knows its handles, which it must to draw its links.
  */
-export function linksInWindow<E extends LinkLike>(edges: readonly E[], nodeOf: (id: string) => PlacedNode | undefined, window: Box): E[] {
-  return edges.filter((edge) => {
-    if (edge.selected) return true;
-    const source = nodeOf(edge.source);
-    const target = nodeOf(edge.target);
-    if (!source || !target) return true;
-    const left = Math.min(source.position.x, target.position.x);
-    const top = Math.min(source.position.y, target.position.y);
-    const right = Math.max(source.position.x + (source.measured?.width ?? 0), target.position.x + (target.measured?.width ?? 0));
-    const bottom = Math.max(source.position.y + (source.measured?.height ?? 0), target.position.y + (target.measured?.height ?? 0));
-    return left < window.x + window.width && window.x < right && top < window.y + window.height && window.y < bottom;
+export function shareOut<N extends PlacedNode & { selected?: boolean }, E extends LinkLike>(
+  nodes: readonly N[],
+  edges: readonly E[],
+  drawing: Box,
+  holding: Box,
+  rules: ShareRules,
+): Share<N, E> {
+  const byId = new Map<string, N>();
+  for (const node of nodes) byId.set(node.id, node);
+  const linked = new Set<string>();
+  const drawnEdges = edges.filter((edge) => {
+    const source = byId.get(edge.source);
+    const target = byId.get(edge.target);
+    if (!source || !target || !spanMeets(source, target, drawing)) return false;
+    linked.add(edge.source).add(edge.target);
+    return true;
   });
+  const held: N[] = [];
+  const kept: N[] = [];
+  const offWindow = new Set<string>();
+  for (const node of nodes) {
+    const sized = hasSize(node);
+    const drawn = !sized || node.dragging === true || rules.pinned(node.id) || nodeMeets(node, drawing);
+    if (drawn || linked.has(node.id) || node.selected || nodeMeets(node, holding)) {
+      held.push(node);
+      if (!drawn && rules.handlesKnown(node.id)) offWindow.add(node.id);
+    } else {
+      kept.push(node);
+    }
+  }
+  return { held, offWindow, kept, edges: drawnEdges };
 }
 
 /** How many nodes meet the view. */

@@ -39,15 +39,10 @@ export const imageQualities: ReadonlyArray<[string, string]> = [
 const ratioEntries: readonly MenuChoice[] = imageRatios.map((ratio) => ({ value: ratio, label: ratio }));
 const qualityEntries: readonly MenuChoice[] = imageQualities.map(([value, label]) => ({ value, label }));
 
-function ImageGenBody({ id, data }: GenerationNodeProps) {
-  const distant = useIsDistant();
+/** What the node's run is followed with: its links, the models on offer, its parameters and its prompt binding. */
+function useImageRunInputs(id: string, data: NodeData) {
   const { edges, sources: nodes } = useIncomingLinks(id);
   const lists = useModelLists('image');
-  const [source, setSource] = useState<ModeSource>('manual');
-  const [chosenPicture, setChosenPicture] = useState<string | null>(null);
-  const [viewerOpen, setViewerOpen] = useState(false);
-  const fileInput = useRef<HTMLInputElement>(null);
-
   const defaults: Params = useMemo(
     () => ({
       modelProvider: lists.available[0]?.provider ?? 'minimax',
@@ -57,6 +52,57 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
     [lists],
   );
   const params = effectiveParams(defaults, data.params as Params | undefined);
+  const binding: BindingResult = useMemo(() => validateNodeBinding(id, nodes, edges), [id, nodes, edges]);
+  return { edges, nodes, lists, defaults, params, binding };
+}
+
+/**
+ * Follows the run record into the preview history and `imageUrl` (which the
+ * nodes linked after this one read), and tells `onStart` when a run starts.
+ * A record already running when this begins to follow it is not a start.
+ */
+function useImageRunFollowing(id: string, data: NodeData, { params, binding }: ReturnType<typeof useImageRunInputs>, onStart?: () => void) {
+  const task: NodeTask | undefined = taskOf(data);
+  const modelId = String(params.modelId ?? '');
+  const lastStatus = useRef<string | undefined>(task?.status);
+  const paramsKey = JSON.stringify(params);
+  useEffect(() => {
+    const status = task?.status;
+    const prompt = binding.boundPromptContent;
+    const model = modelId;
+    const history = usePreviewHistoryStore.getState();
+    const running = history.previewHistory.find((item) => item.status === 'processing' && item.prompt === prompt && item.model === model);
+    if (status === 'processing') {
+      if (!running) {
+        history.addPreviewItem({ prompt, negativePrompt: String(params.negativePrompt ?? ''), model, params: { ...params }, status: 'processing' });
+      }
+      if (lastStatus.current !== 'processing') onStart?.();
+    } else if (status === 'completed' && task?.resultUrl) {
+      if (running) history.updatePreviewItem(running.id, { status: 'completed', resultUrl: task.resultUrl, resultUrls: task.resultUrls });
+      if (data.imageUrl !== task.resultUrl) useCanvasStore.getState().updateNodeData(id, { imageUrl: task.resultUrl });
+    } else if (status === 'failed') {
+      if (running) history.updatePreviewItem(running.id, { status: 'failed', error: task?.error });
+    }
+    lastStatus.current = status;
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [task?.status, task?.resultUrl, task?.error, binding.boundPromptContent, modelId, paramsKey]);
+}
+
+/** While the canvas does not hold the node, its run is still followed. */
+export function ImageGenKeeper({ id, data }: { id: string; data: NodeData }) {
+  useImageRunFollowing(id, data, useImageRunInputs(id, data));
+  return null;
+}
+
+function ImageGenBody({ id, data }: GenerationNodeProps) {
+  const distant = useIsDistant();
+  const inputs = useImageRunInputs(id, data);
+  const { edges, nodes, lists, defaults, params, binding } = inputs;
+  const [source, setSource] = useState<ModeSource>('manual');
+  const [chosenPicture, setChosenPicture] = useState<string | null>(null);
+  const [viewerOpen, setViewerOpen] = useState(false);
+  const fileInput = useRef<HTMLInputElement>(null);
+
   const modelId = String(params.modelId ?? '');
   const mode = String(params.generationMode);
   const task: NodeTask | undefined = taskOf(data);
@@ -69,7 +115,6 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
   const detected = useMemo(() => detectImageMode(id, edges), [id, edges]);
   const hasImageLink = useMemo(() => hasImageLinkInto(id, edges), [id, edges]);
   const pictures = useMemo(() => connectedImages(id, nodes, edges), [id, nodes, edges]);
-  const binding: BindingResult = useMemo(() => validateNodeBinding(id, nodes, edges), [id, nodes, edges]);
 
   // Mode rules after every change of the links, the parameters or the model.
   useEffect(() => {
@@ -78,29 +123,8 @@ function ImageGenBody({ id, data }: GenerationNodeProps) {
     if (next.mode !== mode) writeParams(id, defaults, { generationMode: next.mode });
   }, [id, mode, source, detected, supported, defaults]);
 
-  // Follow the run record into the preview history, the viewer and `imageUrl`.
-  const lastStatus = useRef<string | undefined>(undefined);
-  const paramsKey = JSON.stringify(params);
-  useEffect(() => {
-    const status = task?.status;
-    const prompt = binding.boundPromptContent;
-    const model = modelId;
-    const history = usePreviewHistoryStore.getState();
-    const running = history.previewHistory.find((item) => item.status === 'processing' && item.prompt === prompt && item.model === model);
-    if (status === 'processing') {
-      if (!running) {
-        history.addPreviewItem({ prompt, negativePrompt: String(params.negativePrompt ?? ''), model, params: { ...params }, status: 'processing' });
-      }
-      if (lastStatus.current !== 'processing') setViewerOpen(true);
-    } else if (status === 'completed' && task?.resultUrl) {
-      if (running) history.updatePreviewItem(running.id, { status: 'completed', resultUrl: task.resultUrl, resultUrls: task.resultUrls });
-      if (data.imageUrl !== task.resultUrl) useCanvasStore.getState().updateNodeData(id, { imageUrl: task.resultUrl });
-    } else if (status === 'failed') {
-      if (running) history.updatePreviewItem(running.id, { status: 'failed', error: task?.error });
-    }
-    lastStatus.current = status;
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [task?.status, task?.resultUrl, task?.error, binding.boundPromptContent, modelId, paramsKey]);
+  // Each run opens the viewer.
+  useImageRunFollowing(id, data, inputs, () => setViewerOpen(true));
 
   const chooseModel = (chosen: string) => {
     const record = unifiedAPIModelService.getModelConfig(chosen);

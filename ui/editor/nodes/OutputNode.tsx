@@ -23,16 +23,9 @@ export function outputFileName(mediaType: unknown, now = Date.now()): string {
   return `output_${now}.${mediaType === 'image' ? 'png' : 'mp4'}`;
 }
 
-export function OutputNode({ id, data, selected }: NodeProps<GraphNode>) {
+/** Takes the media the "node-output-media" window event sends this node into its data. */
+function useOutputMedia(id: string): void {
   const write = useNodeDataWriter(id);
-  const [previewOpen, setPreviewOpen] = useState(false);
-  const expanded = isExpanded(data);
-  const receivedImageUrl = mediaUrlField(data.receivedImageUrl);
-  const receivedVideoUrl = mediaUrlField(data.receivedVideoUrl);
-  const mediaType = data.mediaType;
-  const shownUrl = mediaType === 'image' ? receivedImageUrl : receivedVideoUrl;
-  const isVideo = mediaType === 'video';
-
   useEffect(() => {
     const onMedia = (event: Event) => {
       const detail = (event as CustomEvent<NodeOutputMediaDetail | undefined>).detail;
@@ -42,6 +35,24 @@ export function OutputNode({ id, data, selected }: NodeProps<GraphNode>) {
     window.addEventListener(windowEvents.nodeOutputMedia, onMedia);
     return () => window.removeEventListener(windowEvents.nodeOutputMedia, onMedia);
   }, [id, write]);
+}
+
+/** While the canvas does not hold the node, it still receives what it is sent. */
+export function OutputKeeper({ id }: { id: string }) {
+  useOutputMedia(id);
+  return null;
+}
+
+export function OutputNode({ id, data, selected }: NodeProps<GraphNode>) {
+  const [previewOpen, setPreviewOpen] = useState(false);
+  const expanded = isExpanded(data);
+  const receivedImageUrl = mediaUrlField(data.receivedImageUrl);
+  const receivedVideoUrl = mediaUrlField(data.receivedVideoUrl);
+  const mediaType = data.mediaType;
+  const shownUrl = mediaType === 'image' ? receivedImageUrl : receivedVideoUrl;
+  const isVideo = mediaType === 'video';
+
+  useOutputMedia(id);
 
   const download = () => {
     if (shownUrl) downloadUrl(shownUrl, outputFileName(mediaType));
