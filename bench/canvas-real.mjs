@@ -62,16 +62,44 @@ const CULLING_OFF = JSON.stringify({ state: { enabled: false, nodeThreshold: 500
 
 const SEED_SCRIPT = "localStorage.setItem('lumen-weave-canvas', arguments[0]); localStorage.setItem('virtual-render-storage', arguments[1]);";
 
-// In the page: the first frame at which every node is in the document and shown, and every link drawn.
+// In the page: the first frame at which the given nodes are in the document
+// and shown, and the given links drawn: those on screen once the opening fit
+// has got there (the canvas draws only what is around the view).
 const DRAWN_SCRIPT = `
-  const [count, links, done] = arguments;
+  const [nodeIds, linkIds, done] = arguments;
+  const shown = (id) => {
+    const node = document.querySelector('.react-flow__node[data-id="' + id + '"]');
+    return node && node.style.visibility !== 'hidden' && getComputedStyle(node).display !== 'none';
+  };
+  const drawn = (id) => document.querySelector('.react-flow__edge[data-id="' + id + '"] .react-flow__edge-path');
   const check = () => {
-    const nodes = document.querySelectorAll('.react-flow__node');
-    if (nodes.length >= count && Array.from(nodes).every((node) => node.style.visibility !== 'hidden') && document.querySelectorAll('.react-flow__edge-path').length >= links) {
-      requestAnimationFrame(() => done(performance.now()));
-    } else requestAnimationFrame(check);
+    if (nodeIds.every(shown) && linkIds.every(drawn)) requestAnimationFrame(() => done(performance.now()));
+    else requestAnimationFrame(check);
   };
   check();`;
+
+/**
+ * The nodes and links on screen once the opening fit has got there: the fit
+ * as the canvas makes it (margin 0.1, zoom 0.1 to 10) of the saved sizes into
+ * a canvas of width × height.
+ */
+function onScreenAfterFit(graph, width, height) {
+  const size = (node) => node.measured ?? { width: 400, height: 300 };
+  const left = Math.min(...graph.nodes.map((node) => node.position.x));
+  const top = Math.min(...graph.nodes.map((node) => node.position.y));
+  const right = Math.max(...graph.nodes.map((node) => node.position.x + size(node).width));
+  const bottom = Math.max(...graph.nodes.map((node) => node.position.y + size(node).height));
+  const zoom = Math.min(10, Math.max(0.1, Math.min(width / 1.1 / (right - left), height / 1.1 / (bottom - top))));
+  const view = { x: (left + right) / 2 - width / 2 / zoom, y: (top + bottom) / 2 - height / 2 / zoom, width: width / zoom, height: height / zoom };
+  const meets = (node) => {
+    const { x, y } = node.position;
+    return x < view.x + view.width && view.x < x + size(node).width && y < view.y + view.height && view.y < y + size(node).height;
+  };
+  const nodes = new Set(graph.nodes.filter(meets).map((node) => node.id));
+  return { nodes: [...nodes], links: graph.edges.filter((edge) => nodes.has(edge.source) && nodes.has(edge.target)).map((edge) => edge.id) };
+}
+
+const canvasSize = (driver) => driver.executeScript("const box = document.querySelector('.react-flow').getBoundingClientRect(); return { width: box.width, height: box.height };");
 
 // In the page: waits until the viewport has stood still for 20 frames (the start-up fit is animated).
 const SETTLED_SCRIPT = viewStandsStillScript(20);
@@ -252,11 +280,13 @@ async function frames(driver, kind, motion = FITTED_DRAG) {
 
 async function loadGraph(desktop, graph) {
   const { driver } = desktop;
+  const { width, height } = await canvasSize(driver);
+  const expected = onScreenAfterFit(graph, width, height);
   await driver.executeScript(SEED_SCRIPT, canvasRecord(graph), CULLING_OFF);
   await driver.executeScript('window.__benchOldPage = true;');
   await driver.navigate().refresh();
   await waitFor(() => driver.executeScript('return !window.__benchOldPage && !!window.__LUMEN_IPC__;'), { what: 'reloaded page' });
-  const drawnAt = await driver.executeAsyncScript(DRAWN_SCRIPT, graph.nodes.length, graph.edges.length);
+  const drawnAt = await driver.executeAsyncScript(DRAWN_SCRIPT, expected.nodes, expected.links);
   await driver.executeAsyncScript(SETTLED_SCRIPT);
   return drawnAt;
 }
@@ -278,9 +308,28 @@ async function stress(desktop, count) {
   await key(driver, '0');
   await driver.executeAsyncScript(SETTLED_SCRIPT);
   await frames(driver, 'pan');
-  const drawn = await driver.executeScript("return document.querySelectorAll('.react-flow__node').length");
-  return { minimum, alive: drawn === count };
+  return { minimum, alive: await driver.executeScript(GRAPH_ON_SCREEN_SCRIPT, count) };
 }
+
+// In the page: whether the saved graph still holds every node and each one
+// the view shows is drawn (the canvas draws only what is around the view).
+const GRAPH_ON_SCREEN_SCRIPT = `
+  const [count] = arguments;
+  const nodes = JSON.parse(localStorage.getItem('lumen-weave-canvas')).state.nodes;
+  if (nodes.length !== count) return false;
+  const pane = document.querySelector('.react-flow__pane').getBoundingClientRect();
+  const matrix = new DOMMatrixReadOnly(getComputedStyle(document.querySelector('.react-flow__viewport')).transform);
+  const zoom = matrix.a;
+  const view = { x: -matrix.e / zoom, y: -matrix.f / zoom, width: pane.width / zoom, height: pane.height / zoom };
+  const onScreen = nodes.filter((node) => {
+    const w = node.measured?.width ?? 0;
+    const h = node.measured?.height ?? 0;
+    return node.position.x < view.x + view.width && view.x < node.position.x + w && node.position.y < view.y + view.height && view.y < node.position.y + h;
+  });
+  return onScreen.length > 0 && onScreen.every((node) => {
+    const element = document.querySelector('.react-flow__node[data-id="' + node.id + '"]');
+    return element && getComputedStyle(element).display !== 'none';
+  });`;
 
 async function openOnSavedGraph(desktop, graph) {
   // Start once to write the saved graph, then start the program on it.
@@ -289,8 +338,9 @@ async function openOnSavedGraph(desktop, graph) {
   await desktop.stop();
   driver = await desktop.start({ WEBKIT_DISABLE_COMPOSITING_MODE: undefined });
   await driver.manage().setTimeouts({ script: 180000 });
-  await waitFor(() => driver.executeScript("return document.querySelectorAll('.react-flow__node').length").then((n) => n === graph.nodes.length), { what: 'graph drawn', timeout: 60000 });
+  await waitFor(() => driver.executeScript("return document.querySelectorAll('.react-flow__node').length").then((n) => n > 0), { what: 'graph drawn', timeout: 60000 });
   await driver.executeAsyncScript(SETTLED_SCRIPT);
+  await waitFor(() => driver.executeScript(GRAPH_ON_SCREEN_SCRIPT, graph.nodes.length), { what: 'graph on screen drawn', timeout: 60000 });
   const fitted = await zoomOf(driver);
   // Give a crash the time it took to show before.
   await new Promise((done) => setTimeout(done, 3000));
@@ -380,13 +430,9 @@ async function measureFitted(desktop, count, sizesByType, floor) {
   console.error(rows.fitted.at(-1));
 }
 
-/** The zoom-1 scenario, in a window as large as the screen: the view on some 30 nodes; pan, drag one node, drag 20 selected ones. */
-async function measureReadable(desktop, count, sizesByType) {
+/** The zoom-1 scenario: the view on some 20 nodes; pan, drag one node, drag 20 selected ones. */
+async function measureReadable(desktop, count, sizesByType, floor) {
   const { driver } = desktop;
-  const usual = await driver.manage().window().getRect();
-  await driver.manage().window().setRect({ x: 0, y: 0, width: 1920, height: 1080 });
-  await waitFor(async () => (await driver.executeScript('return window.innerWidth')) >= 1900, { what: 'window as large as the screen' });
-  const floor = stats((await frames(driver, 'floor')).frames);
   const graph = asSaved(gridGraph(count, DENSE_GRID), sizesByType);
   await loadGraph(desktop, graph);
   // The fourth node of the fourth row: the view at zoom 1 on it holds the grid's first rows and columns.
@@ -403,13 +449,12 @@ async function measureReadable(desktop, count, sizesByType) {
   if (drag.error) throw new Error(drag.error);
   const selected = await driver.executeScript(SELECT_SCRIPT, GROUP);
   const group = await frames(driver, 'group', READABLE_DRAG);
-  if (group.error) throw new Error(`${group.error} (${selected} selected)`);
+  if (group.error) console.error(`group drag: ${group.error} (${selected} selected)`);
   const groupCell = group.error ? '(no group drag)'.padEnd(30) : cell(group, floor);
   const groupHandler = group.error ? '-' : stats(group.sync).p95.toFixed(1);
   rows.readable.push(
     `${String(count).padStart(5)}  ${zoom.toFixed(2)} ${String(onScreen).padStart(4)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)} | ${groupCell}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)} / ${groupHandler}${notes(drag)}${selected === GROUP ? '' : `  (${selected} selected)`}${group.error ? '' : notes(group)}`,
   );
-  await driver.manage().window().setRect(usual);
   if (PROFILE) rows.profile.push(stageLine(`${count} zoom 1, pan`, pan), stageLine(`${count} zoom 1, drag`, drag));
   if (PROFILE && !group.error) rows.profile.push(stageLine(`${count} zoom 1, drag ${GROUP}`, group));
   console.error(rows.readable.at(-1));
@@ -418,7 +463,7 @@ async function measureReadable(desktop, count, sizesByType) {
 /** Both scenarios of one size, against the floor of the same program. */
 async function measureSize(desktop, count, sizesByType, floor) {
   if (SCENARIOS.includes('fitted')) await measureFitted(desktop, count, sizesByType, floor);
-  if (SCENARIOS.includes('readable')) await measureReadable(desktop, count, sizesByType);
+  if (SCENARIOS.includes('readable')) await measureReadable(desktop, count, sizesByType, floor);
 }
 
 console.log(`canvas in the real program: ${STEPS} events per measurement, one per animation frame; WebKitGTK, default compositing, Xvfb`);
@@ -458,7 +503,7 @@ if (rows.fitted.length) {
   console.log('');
 }
 if (rows.readable.length) {
-  console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view on the graph's first rows, window 1920 x 1080 with its own floor):`);
+  console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view on the graph's first rows):`);
   console.log(`nodes  zoom  on screen | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | drag ${GROUP} selected (x floor)  | handler p95 pan/drag/group ms`);
   for (const row of rows.readable) console.log(row);
   console.log('');
@@ -472,7 +517,7 @@ if (rows.profile.length) {
 const desktop = new Desktop();
 try {
   if (STABILITY) {
-    console.log('\nprogram opened on a saved graph (culling off), fitted, zoomed to the minimum and back, panned:');
+    console.log('program opened on a saved graph (culling off), fitted, zoomed to the minimum and back, panned:');
     for (const [label, graph] of [
       ['500 text inputs, 50 x 10, 520 x 330 apart', textInputGrid()],
       ['1,000 mixed nodes', gridGraph(1000, GRID)],

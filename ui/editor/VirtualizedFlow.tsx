@@ -63,7 +63,6 @@ export function VirtualizedFlow({ nodes, edges, openingView, onMove, className, 
   // page again: over a second with a thousand nodes on the canvas.
   useLayoutEffect(ensureLinkGlow, []);
 
-
   // Measured before the first paint only while culling needs the size: then the
   // first draw holds no nodes, so the layout this forces is that of an empty canvas.
   useLayoutEffect(() => {

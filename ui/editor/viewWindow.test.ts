@@ -1,0 +1,65 @@
+// What the canvas holds and draws around the view, and when it draws light.
+import { describe, expect, it } from 'vitest';
+import { FULL_BELOW, LIGHT_ABOVE, drawsLight, grown, shareOut, viewBox, windowServes, type PlacedNode, type ShareRules } from './viewWindow';
+
+const SIZE = { width: 100, height: 100 };
+type Node = PlacedNode & { selected?: boolean };
+const at = (id: string, x: number, more: Partial<Node> = {}): Node => ({ id, position: { x, y: 0 }, measured: SIZE, ...more });
+const link = (source: string, target: string) => ({ id: `${source}-${target}`, source, target });
+
+// The view shows 0 to 1000 across; the drawing window reaches 500 beyond it, the holding window 1000.
+const view = viewBox({ x: 0, y: 0, zoom: 1 }, 1000, 1000);
+const drawing = grown(view, 0.5);
+const holding = grown(view, 1);
+const known: ShareRules = { handlesKnown: () => true, pinned: () => false };
+
+describe('what the canvas holds and draws', () => {
+  it.each([
+    ['a node on screen: held and drawn', at('a', 400), known, 'drawn'],
+    ['a node in the drawing window, off screen: held and drawn', at('a', 1300), known, 'drawn'],
+    ['a node beyond it, in the holding window: held, not drawn', at('a', 1700), known, 'hidden'],
+    ['a node beyond both: not held', at('a', 3000), known, 'kept'],
+    ['a node far away but selected: held, not drawn', at('a', 9000, { selected: true }), known, 'hidden'],
+    ['a node far away being dragged: held and drawn', at('a', 9000, { dragging: true }), known, 'drawn'],
+    ['a node far away holding the focus: held and drawn', at('a', 9000), { ...known, pinned: (id: string) => id === 'a' }, 'drawn'],
+    ['a node never measured, far away: held and drawn, to be measured', at('a', 9000, { measured: undefined }), known, 'drawn'],
+    ['a node beyond the drawing window whose handles are not known yet: held and drawn', at('a', 1700), { ...known, handlesKnown: () => false }, 'drawn'],
+  ])('%s', (_, node, rules, expected) => {
+    const share = shareOut([node], [], drawing, holding, rules);
+    const state = share.kept.includes(node) ? 'kept' : share.offWindow.has(node.id) ? 'hidden' : 'drawn';
+    expect(share.held.includes(node)).toBe(state !== 'kept');
+    expect(state).toBe(expected);
+  });
+
+  it('a link crossing the drawing window is handed with both its nodes, however far the other one is', () => {
+    const nodes = [at('near', 400), at('far', 20000), at('other', 30000), at('beyond', 40000)];
+    const share = shareOut(nodes, [link('near', 'far'), link('other', 'beyond')], drawing, holding, known);
+    expect(share.edges.map((edge) => edge.id)).toEqual(['near-far']);
+    expect(share.held.map((node) => node.id)).toEqual(['near', 'far']);
+    expect([...share.offWindow]).toEqual(['far']);
+    expect(share.kept.map((node) => node.id)).toEqual(['other', 'beyond']);
+  });
+});
+
+describe('when the windows move', () => {
+  it.each([
+    ['the same view', view, true],
+    ['a pan well inside the window', viewBox({ x: -300, y: 0, zoom: 1 }, 1000, 1000), true],
+    ['a pan near its edge', viewBox({ x: -450, y: 0, zoom: 1 }, 1000, 1000), false],
+    ['zoomed out', viewBox({ x: 0, y: 0, zoom: 0.5 }, 1000, 1000), false],
+    ['zoomed in far', viewBox({ x: -250, y: -250, zoom: 2 }, 1000, 1000), false],
+  ])('%s: the drawing window still serves: %s', (_, next, serves) => {
+    expect(windowServes(drawing, next, 0.5)).toBe(serves);
+  });
+});
+
+describe('how many nodes on screen are drawn light', () => {
+  it.each([
+    [false, LIGHT_ABOVE, false],
+    [false, LIGHT_ABOVE + 1, true],
+    [true, FULL_BELOW, true],
+    [true, FULL_BELOW - 1, false],
+  ])('drawn light before: %s, %i on screen: light %s', (before, onScreen, light) => {
+    expect(drawsLight(before, onScreen)).toBe(light);
+  });
+});
