@@ -165,12 +165,14 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     await closeViewer();
   });
 
-  test('a Seedance video plays in the node', SLOW, async () => {
+  test('a Seedance 2.0 video chosen in the node\'s menu is followed to its end and plays in the node', SLOW, async () => {
     fakes.reset();
     fakes.taskPlan('ark', [{ status: 'running', progress: 50 }, 'succeeded'], 'video');
     const videoId = await addNode('generation', 'videoGen');
     await moveNode(videoId, '视频生成', -450, 150);
     await link(promptId, videoId, 'prompt');
+    await driver.findElement(By.css(`${nodeCss(videoId)} [data-testid="model-menu"]`)).sendKeys('豆包 Seedance 2.0');
+    await waitFor(async () => (await nodeData(driver, videoId)).params?.modelId === 'doubao-seedance-2-0-260128', { what: 'model chosen' });
     const button = await runButton(videoId);
     await waitFor(() => button.isEnabled(), { what: 'video run button' });
     await button.click();
@@ -188,7 +190,10 @@ describe('the road of one generation', { skip: !existsSync(testProgram) && `no t
     const { files } = await storedState(driver, 'lumen-weave-files');
     assert.match(files[0].name, /^video_\d+\.mp4$/);
     const [submission] = fakes.requests({ service: 'ark', method: 'POST' });
-    assert.equal(submission.json.model, 'doubao-seedance-1-5-pro-251215');
+    assert.equal(submission.json.model, 'doubao-seedance-2-0-260128');
+    const reads = fakes.requests({ service: 'ark', method: 'GET' });
+    assert.ok(reads.length >= 2, 'read while running, then at its end');
+    assert.ok(reads.every((r) => r.path === `/api/v3/contents/generations/tasks/${reads[0].path.split('/').pop()}`));
     assert.deepEqual(submission.json.content[0], { type: 'text', text: 'a lighthouse at dusk' });
     await closeViewer();
   });

@@ -17,6 +17,7 @@ const ark = FAKE_CREDENTIALS.ark;
 const jimengPair = { accessKey: FAKE_CREDENTIALS.jimeng.ak, secretKey: FAKE_CREDENTIALS.jimeng.sk };
 const SEEDREAM = 'doubao-seedream-4-5-251128';
 const SEEDANCE = 'doubao-seedance-1-5-pro-251215';
+const PRO = 'doubao-seedream-5-0-pro-260628';
 
 const post = (url, body, headers = {}) =>
   fetch(url, { method: 'POST', headers: { 'content-type': 'application/json', ...headers }, body: JSON.stringify(body) });
@@ -79,6 +80,11 @@ test('ARK images: lowercase fields, bearer only, sizes within the model\'s range
     [{ model: '', prompt: 'p' }, 400, 'MissingParameter'],
     [{ model: 'doubao-seedream-5-0', prompt: 'p' }, 404, 'InvalidEndpointOrModel.NotFound'],
     [{ model: SEEDREAM, prompt: 'p', sequential_image_generation: 'on' }, 400, 'InvalidParameter'],
+    // Seedream 5.0 Pro: 1K to 2K, at most ten references, no groups.
+    [{ model: PRO, prompt: 'p', size: '4K' }, 400, 'InvalidParameter'],
+    [{ model: PRO, prompt: 'p', size: '4096x4096' }, 400, 'InvalidParameter'],
+    [{ model: PRO, prompt: 'p', sequential_image_generation: 'auto' }, 400, 'InvalidParameter'],
+    [{ model: PRO, prompt: 'p', image: Array(11).fill('https://a/r.png') }, 400, 'InvalidParameter'],
   ];
   for (const [body, status, code] of refusals) {
     const refused = await read(await post(url, body, bearer(ark.apiKey)));
@@ -88,6 +94,7 @@ test('ARK images: lowercase fields, bearer only, sizes within the model\'s range
   // An older model takes smaller sizes; an endpoint id stands for any model.
   assert.equal((await post(url, { model: 'doubao-seedream-4-0-250828', prompt: 'p', size: '1280x720' }, bearer(ark.apiKey))).status, 200);
   assert.equal((await post(url, { model: 'ep-20250101000000-abcde', prompt: 'p', size: '1K' }, bearer(ark.apiKey))).status, 200);
+  assert.equal((await post(url, { model: PRO, prompt: 'p', size: '1.5K' }, bearer(ark.apiKey))).status, 200);
 
   for (const headers of [{}, bearer('wrong'), { authorization: `${ark.accessKey}:${ark.secretKey}` }]) {
     const denied = await read(await post(url, { model: SEEDREAM, prompt: 'p' }, headers));

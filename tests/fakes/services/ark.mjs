@@ -23,6 +23,8 @@ export const SEEDANCE_MODELS = {
   'doubao-seedance-1-5-pro-251215': { minDuration: 4, maxDuration: 12, audio: true },
   'doubao-seedance-1-0-pro-250528': { minDuration: 2, maxDuration: 12, audio: false },
   'doubao-seedance-1-0-pro-fast-251015': { minDuration: 2, maxDuration: 12, audio: false },
+  'doubao-seedance-2-0-260128': { minDuration: 4, maxDuration: 15, audio: true },
+  'doubao-seedance-2-0-fast-260128': { minDuration: 4, maxDuration: 15, audio: true, resolutions: ['480p', '720p'] },
 };
 const ENDPOINT_VIDEO = { minDuration: 2, maxDuration: 12, audio: true };
 
@@ -107,7 +109,7 @@ function contentProblem(content) {
 
 function settingsProblem(body, rules) {
   const whole = (value) => Number.isInteger(value);
-  if (body.resolution !== undefined && !RESOLUTIONS.includes(body.resolution)) return invalid('resolution');
+  if (body.resolution !== undefined && !(rules.resolutions ?? RESOLUTIONS).includes(body.resolution)) return invalid('resolution');
   if (body.ratio !== undefined && !RATIOS.includes(body.ratio)) return invalid('ratio');
   if (body.duration !== undefined &&
     !(whole(body.duration) && body.duration >= rules.minDuration && body.duration <= rules.maxDuration)) return invalid('duration');

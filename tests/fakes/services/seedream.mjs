@@ -12,6 +12,8 @@ export const SEEDREAM_MODELS = {
   'doubao-seedream-5-0-lite-260128': { presets: ['2K', '3K'], minPixels: 2560 * 1440, maxPixels: MAX_PIXELS },
   'doubao-seedream-4-5-251128': { presets: ['2K', '4K'], minPixels: 2560 * 1440, maxPixels: MAX_PIXELS },
   'doubao-seedream-4-0-250828': { presets: ['1K', '2K', '4K'], minPixels: 1280 * 720, maxPixels: MAX_PIXELS },
+  // Seedream 5.0 Pro ("Doubao Seedream 5.0 pro 教程"): at most 10 references, no groups.
+  'doubao-seedream-5-0-pro-260628': { presets: ['1K', '1.5K', '2K'], minPixels: 1280 * 720, maxPixels: 4624220, maxReferences: 10, groups: false },
 };
 // The user's own endpoint (ep-...): the model behind it is not known here, so the widest range.
 const ENDPOINT_RULES = { presets: ['1K', '2K', '3K', '4K'], minPixels: 1280 * 720, maxPixels: MAX_PIXELS };
@@ -53,7 +55,7 @@ export function imageBodyProblem(body, rules) {
   }
   if (body.image !== undefined) {
     const images = Array.isArray(body.image) ? body.image : [body.image];
-    if (images.length === 0 || images.length > 14 || !images.every(isImageText)) return invalid('image');
+    if (images.length === 0 || images.length > (rules.maxReferences ?? 14) || !images.every(isImageText)) return invalid('image');
   }
   if (body.seed !== undefined && !(isWhole(body.seed) && body.seed >= -1 && body.seed <= 2147483647)) return invalid('seed');
   if (body.watermark !== undefined && typeof body.watermark !== 'boolean') return invalid('watermark');
@@ -61,6 +63,7 @@ export function imageBodyProblem(body, rules) {
   if (body.sequential_image_generation !== undefined && !['auto', 'disabled'].includes(body.sequential_image_generation)) {
     return invalid('sequential_image_generation');
   }
+  if (body.sequential_image_generation === 'auto' && rules.groups === false) return invalid('sequential_image_generation');
   const max = body.sequential_image_generation_options?.max_images;
   if (max !== undefined && !(isWhole(max) && max >= 1 && max <= 15)) return invalid('sequential_image_generation_options.max_images');
   return null;

@@ -80,6 +80,24 @@ export function builtInModels(): ModelInfo[] {
       isActive: true, isPopular: true, tags: ['视频生成', '高质量', '专业', '推荐'],
     },
     {
+      id: 'doubao-seedream-5-0-pro-260628', name: '豆包 Seedream 5.0 Pro', provider: 'doubao', type: 'image',
+      description: 'Seedream 5.0 专业版（1K–2K，不出组图）', capabilities: [t2i, i2i, 'reference'],
+      maxResolution: '2048x2048', costPerImage: 0.02, estimatedSpeed: 'slow', qualityRating: 4.8,
+      isActive: true, isPopular: true, tags: ['高质量', '图片生成', '最新'], supportedModes: { ...allModes },
+    },
+    {
+      id: 'doubao-seedance-2-0-260128', name: '豆包 Seedance 2.0', provider: 'doubao', type: 'video',
+      description: 'Seedance 2.0 视频生成（4–15 秒，有声）', capabilities: [t2v, i2v],
+      maxResolution: '1920x1080', maxDuration: 15, costPerMinute: 0.6, estimatedSpeed: 'medium', qualityRating: 4.9,
+      isActive: true, isPopular: true, tags: ['视频生成', '高质量', '最新'],
+    },
+    {
+      id: 'doubao-seedance-2-0-fast-260128', name: '豆包 Seedance 2.0 Fast', provider: 'doubao', type: 'video',
+      description: 'Seedance 2.0 快速版（480p/720p，4–15 秒）', capabilities: [t2v, i2v],
+      maxResolution: '1280x720', maxDuration: 15, costPerMinute: 0.3, estimatedSpeed: 'fast', qualityRating: 4.5,
+      isActive: true, isPopular: false, tags: ['视频生成', '快速'],
+    },
+    {
       id: 'doubao-seedream-4-5-251128', name: 'Seedream 4.5', provider: 'seedream', type: 'image',
       description: 'Seedream 图片生成（火山方舟）', capabilities: [t2i, i2i, 'reference'],
       maxResolution: '4096x4096', costPerImage: 0.008, estimatedSpeed: 'fast',

@@ -14,21 +14,22 @@ beforeEach(() => {
 });
 
 describe('model registry', () => {
-  it('registers the twenty-one models in order and says so', async () => {
+  it('registers the twenty-four models in order and says so', async () => {
     const registry = await load();
     expect(registry.getAllModels().map((m) => m.id)).toEqual([
-      'doubao-seedream-5-0-260128', 'doubao-seedance-1-5-pro-251215', 'doubao-seedream-4-5-251128', 'kling-v1', 'jimeng_t2i_v40',
+      'doubao-seedream-5-0-260128', 'doubao-seedance-1-5-pro-251215', 'doubao-seedream-5-0-pro-260628', 'doubao-seedance-2-0-260128',
+      'doubao-seedance-2-0-fast-260128', 'doubao-seedream-4-5-251128', 'kling-v1', 'jimeng_t2i_v40',
       'jimeng_ti2v_v30_pro',
       'stable-diffusion-xl', 'midjourney-v6', 'leonardo-v3', 'ideogram-v2', 'stability-sdxl', 'luma-dream-machine',
       'pika-1-0', 'haiper-v2', 'minimax-video', 'hailuo-video-2.3', 'minimax-image-01', 'adobe-firefly-3',
       'openai-sora-preview', 'wan2.2-t2v-a14b', 'speech-2.8-hd',
     ]);
-    expect(infoLines.map((l) => l[1])).toContain('模型注册表初始化完成，共 21 个模型');
+    expect(infoLines.map((l) => l[1])).toContain('模型注册表初始化完成，共 24 个模型');
   });
 
   it.each([
-    ['image', 11],
-    ['video', 11],
+    ['image', 12],
+    ['video', 13],
     ['audio', 3],
     ['both', 2],
   ] as const)('lists %s models with the "both" models (%i)', async (type, count) => {
@@ -52,7 +53,7 @@ describe('model registry', () => {
       registry.getModelsByType('image').map((m) => [m.id, m.supportedModes ? `${+m.supportedModes.textToImage}${+m.supportedModes.imageToImage}${+m.supportedModes.reference}` : '-']),
     );
     expect(modes).toEqual({
-      'doubao-seedream-5-0-260128': '111', 'doubao-seedream-4-5-251128': '111', 'kling-v1': '-', 'jimeng_t2i_v40': '111', 'stable-diffusion-xl': '111',
+      'doubao-seedream-5-0-260128': '111', 'doubao-seedream-5-0-pro-260628': '111', 'doubao-seedream-4-5-251128': '111', 'kling-v1': '-', 'jimeng_t2i_v40': '111', 'stable-diffusion-xl': '111',
       'midjourney-v6': '110', 'leonardo-v3': '100', 'ideogram-v2': '110', 'stability-sdxl': '-', 'minimax-image-01': '111',
       'adobe-firefly-3': '111',
     });
@@ -60,7 +61,7 @@ describe('model registry', () => {
 
   it('answers popular, search, tag and provider queries', async () => {
     const registry = await load();
-    expect(registry.getPopularModels(3).map((m) => m.id)).toEqual(['openai-sora-preview', 'midjourney-v6', 'speech-2.8-hd']);
+    expect(registry.getPopularModels(3).map((m) => m.id)).toEqual(['openai-sora-preview', 'doubao-seedance-2-0-260128', 'midjourney-v6']);
     expect(registry.getPopularModels().length).toBe(10);
     expect(registry.searchModels('SORA').map((m) => m.id)).toEqual(['openai-sora-preview']);
     expect(registry.searchModels('海螺').map((m) => m.id)).toEqual(['hailuo-video-2.3']);
@@ -68,7 +69,7 @@ describe('model registry', () => {
     expect(registry.getModelsByProvider('minimax').map((m) => m.id)).toEqual(['minimax-image-01', 'speech-2.8-hd']);
     const providers = registry.getAllProviders();
     expect(providers[0]).toMatchObject({ provider: 'doubao' });
-    expect(providers[0].models).toHaveLength(2);
+    expect(providers[0].models).toHaveLength(5);
     expect(providers.map((p) => p.provider)).toContain('minimaxVideo');
   });
 
@@ -79,7 +80,7 @@ describe('model registry', () => {
     registry.updateModel('extra', { name: 'Extra 2', isActive: false });
     registry.updateModel('missing', { name: 'x' });
     expect(registry.getModelById('extra')!.name).toBe('Extra 2');
-    expect(registry.getAllModels()).toHaveLength(21);
+    expect(registry.getAllModels()).toHaveLength(24);
     expect(infoLines.map((l) => l[1])).toEqual(expect.arrayContaining(['添加新模型: Extra', '更新模型: Extra 2']));
   });
 });

@@ -55,9 +55,12 @@ describe('key catalog', () => {
       'doubao-seedream-5-0-260128',
       'doubao-seedream-4-5-251128',
       'doubao-seedream-4-0-250828',
+      'doubao-seedream-5-0-pro-260628',
       'doubao-seedance-1-5-pro-251215',
       'doubao-seedance-1-0-pro-250528',
       'doubao-seedance-1-0-pro-fast-251015',
+      'doubao-seedance-2-0-260128',
+      'doubao-seedance-2-0-fast-260128',
     ]);
     expect(ProviderCatalog.jimeng.models.map((m) => m.id)).toEqual(['jimeng_t2i_v40', 'jimeng_ti2v_v30_pro']);
   });
@@ -65,7 +68,7 @@ describe('key catalog', () => {
   it('puts the endpoint first in doubao once set', () => {
     useArkEndpointStore.getState().setArkImageEndpointId(endpoint);
     const doubao = ProviderCatalog.doubao.models;
-    expect(doubao).toHaveLength(7);
+    expect(doubao).toHaveLength(10);
     expect(ProviderCatalog.jimeng.models).toHaveLength(2);
     expect(doubao[0]).toEqual({
       id: endpoint,
@@ -87,7 +90,7 @@ describe('key catalog', () => {
       kling: ['kling-v1', 'kling-v1-5'],
       midjourney: ['midjourney-v6', 'midjourney-v5'],
       stableDiffusion: ['sd-xl', 'sd-15'],
-      seedream: ['doubao-seedream-5-0-260128', 'doubao-seedream-4-5-251128', 'doubao-seedream-4-0-250828'],
+      seedream: ['doubao-seedream-5-0-260128', 'doubao-seedream-4-5-251128', 'doubao-seedream-4-0-250828', 'doubao-seedream-5-0-pro-260628'],
       // No model of a service whose API is shut down or was never its own.
       openaiSora: [],
       lumaAI: ['dream-machine'],

@@ -41,10 +41,10 @@ function everyProviderConfigured() {
 }
 
 describe('model availability', () => {
-  it('offers exactly the two doubao models for a doubao key', async () => {
+  it('offers exactly the doubao models for a doubao key', async () => {
     const service = await load({ doubao: { apiKey: 'apiKey_doubao' } }, { apiKey_doubao: 'doubao-secret' });
-    expect(ids(service.getAvailableModelsByType('image'))).toEqual(['doubao-seedream-5-0-260128']);
-    expect(ids(service.getAvailableModelsByType('video'))).toEqual(['doubao-seedance-1-5-pro-251215']);
+    expect(ids(service.getAvailableModelsByType('image'))).toEqual(['doubao-seedream-5-0-260128', 'doubao-seedream-5-0-pro-260628']);
+    expect(ids(service.getAvailableModelsByType('video'))).toEqual(['doubao-seedance-1-5-pro-251215', 'doubao-seedance-2-0-260128', 'doubao-seedance-2-0-fast-260128']);
     expect(service.getAvailableModelsByType('audio')).toEqual([]);
     const record = service.getModelConfig('doubao-seedream-5-0-260128')!;
     expect(record).toMatchObject({ provider: 'doubao', isConfigured: true, isAvailable: true });
@@ -54,8 +54,8 @@ describe('model availability', () => {
 
   it('lists every model of a type, configured or not, in registry order', async () => {
     const service = await load();
-    expect(service.getModelsByType('image')).toHaveLength(11);
-    expect(service.getModelsByType('video')).toHaveLength(11);
+    expect(service.getModelsByType('image')).toHaveLength(12);
+    expect(service.getModelsByType('video')).toHaveLength(13);
     expect(service.getModelsByType('audio')).toHaveLength(3);
     expect(service.getModelsByType('image').every((r) => !r.isAvailable && r.authConfig === null)).toBe(true);
   });
@@ -74,13 +74,16 @@ describe('model availability', () => {
     expect(service.isModelAvailable('kling-v1')).toBe(true);
   });
 
-  it('offers sixteen models when every key-catalog provider is configured, and never the rest', async () => {
+  it('offers nineteen models when every key-catalog provider is configured, and never the rest', async () => {
     const service = await load(...everyProviderConfigured());
     const offered = service.getModelsByType('image').concat(service.getModelsByType('video'), service.getModelsByType('audio'));
     const availability = Object.fromEntries(offered.map((r) => [r.modelId, r.isAvailable]));
     expect(availability).toEqual({
       'doubao-seedream-5-0-260128': true,
       'doubao-seedance-1-5-pro-251215': true,
+      'doubao-seedream-5-0-pro-260628': true,
+      'doubao-seedance-2-0-260128': true,
+      'doubao-seedance-2-0-fast-260128': true,
       'doubao-seedream-4-5-251128': true,
       'kling-v1': true,
       'jimeng_t2i_v40': true,
@@ -156,7 +159,7 @@ describe('provider views and labels', () => {
 
   it('ranks available popular models by rating', async () => {
     const service = await load(...everyProviderConfigured());
-    expect(ids(service.getPopularModelsByType('video', 3))).toEqual(['openai-sora-preview', 'doubao-seedance-1-5-pro-251215', 'kling-v1']);
+    expect(ids(service.getPopularModelsByType('video', 3))).toEqual(['openai-sora-preview', 'doubao-seedance-2-0-260128', 'doubao-seedance-1-5-pro-251215']);
   });
 
   it('follows key changes without a restart', async () => {

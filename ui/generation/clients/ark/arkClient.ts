@@ -17,7 +17,7 @@ import { errorMessage } from '../generationTypes';
 import { ServiceClient } from '../serviceClient';
 import { failedStatusRead, statusProgress } from '../serviceStatus';
 import { DEFAULT_TIMEOUT_MS } from '../serviceRequest';
-import { ARK_IMAGE_PATH, arkImageBody, arkImageFailure, arkImageUrls, sizeForRatio } from './arkImageRequest';
+import { ARK_IMAGE_PATH, arkImageBody, arkImageFailure, arkImageUrls, fitSize, sizeForRatio } from './arkImageRequest';
 import { type ArkCredentials, arkRequest } from './arkRequest';
 import { arkFailureReason, arkStatusWord, firstText, mapArkStatus } from './arkStatus';
 import { ARK_VIDEO_TASKS_PATH, arkVideoBody } from './arkVideoRequest';
@@ -92,7 +92,7 @@ export abstract class ArkClient extends ServiceClient {
         : mode === 'image_to_image' ? [params.referenceImage || params.referenceImages?.[0]] : [];
       const body = arkImageBody(model, {
         prompt: params.prompt || '',
-        size: sizeForRatio(params.aspectRatio),
+        size: fitSize(model, sizeForRatio(params.aspectRatio)),
         references: references.filter((url): url is string => typeof url === 'string' && url !== ''),
         seed: params.seed,
       });

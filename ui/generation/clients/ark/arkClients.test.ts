@@ -47,6 +47,9 @@ describe('sizes', () => {
     ['doubao-seedream-4-5-251128', '4K', '4K'],
     ['doubao-seedream-4-5-251128', '1K', '2K'],
     ['doubao-seedream-4-0-250828', '1920x1080', '1920x1080'],
+    ['doubao-seedream-5-0-pro-260628', '4096x4096', '2150x2150'],
+    ['doubao-seedream-5-0-pro-260628', '1.5K', '1.5K'],
+    ['doubao-seedream-5-0-pro-260628', '4K', '2K'],
     [ENDPOINT, '1024x1024', '1024x1024'],
   ])('%s takes %s as %s', (model, size, fitted) => {
     expect(fitSize(model, size)).toBe(fitted);
@@ -80,6 +83,13 @@ describe('images', () => {
     expect(sent.json).toMatchObject(body);
     expect(sent.auth).toBe('bearer');
     if (params.seed === -1) expect(sent.json).not.toHaveProperty('seed');
+  });
+
+  it('Seedream 5.0 Pro gets a size of its own range and no group switch, which it does not take', async () => {
+    const result = await new DoubaoGenerator(apiKey()).generateImage({ prompt: 'p', modelId: 'doubao-seedream-5-0-pro-260628', aspectRatio: '16:9' });
+    expect(result).toMatchObject({ status: 'completed' });
+    const [sent] = submissions(images);
+    expect(sent.json).toEqual({ model: 'doubao-seedream-5-0-pro-260628', prompt: 'p', size: '2560x1440', response_format: 'url' });
   });
 
   it('a refusal shows the service\'s message and is not sent again', async () => {
@@ -159,6 +169,14 @@ describe('videos', () => {
   it('a duration the model does not take is refused with the service\'s text', async () => {
     const result = await new DoubaoVideoAdapter(apiKey()).generateVideo({ prompt: 'x', duration: 3 });
     expect(result.error).toMatch(/^请求失败 \(400\): The parameter `duration` specified in the request is not valid\./);
+  });
+
+  it('Seedance 2.0 takes fifteen seconds with sound; its fast model refuses 1080p with the service\'s text', async () => {
+    const long = await new DoubaoVideoAdapter(apiKey(), 'doubao-seedance-2-0-260128').generateVideo({ prompt: 'x', duration: 15, generateAudio: true });
+    expect(long.status).toBe('pending');
+    expect(submissions(tasks)[0].json).toMatchObject({ model: 'doubao-seedance-2-0-260128', duration: 15, generate_audio: true });
+    const sharp = await new DoubaoVideoAdapter(apiKey(), 'doubao-seedance-2-0-fast-260128').generateVideo({ prompt: 'x', resolution: '1080p' });
+    expect(sharp.error).toMatch(/^请求失败 \(400\): The parameter `resolution` specified in the request is not valid\./);
   });
 
   it('the sound switch goes only to a model that makes sound', async () => {

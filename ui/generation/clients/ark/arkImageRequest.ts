@@ -61,6 +61,13 @@ export interface ArkImageSettings {
   sequential?: boolean;
 }
 
+/** A model that makes no groups (Seedream 5.0 Pro) is not sent the group switch at all. */
+export function makesGroups(modelId: string): boolean {
+  return seedreamModel(modelId)?.groups ?? true;
+}
+
+export const noGroupsText = (modelId: string) => `${seedreamModel(modelId)?.name ?? modelId} 不支持序列生成（组图），请改选其他 Seedream 模型`;
+
 export function arkImageBody(modelId: string, settings: ArkImageSettings): Record<string, unknown> {
   const body: Record<string, unknown> = { model: modelId, prompt: settings.prompt, size: settings.size };
   const references = settings.references?.filter((url) => url) ?? [];
@@ -68,7 +75,7 @@ export function arkImageBody(modelId: string, settings: ArkImageSettings): Recor
   else if (references.length > 1) body.image = references;
   if (typeof settings.seed === 'number' && Number.isInteger(settings.seed) && settings.seed >= 0) body.seed = settings.seed;
   if (typeof settings.watermark === 'boolean') body.watermark = settings.watermark;
-  body.sequential_image_generation = settings.sequential ? 'auto' : 'disabled';
+  if (makesGroups(modelId)) body.sequential_image_generation = settings.sequential ? 'auto' : 'disabled';
   body.response_format = 'url';
   return body;
 }

@@ -68,6 +68,13 @@ describe('generation', () => {
     expect(result.status === 'completed' && result.result?.images).toHaveLength(3);
   });
 
+  it('序列生成 on a model that makes no groups fails naming it, and nothing is sent', async () => {
+    const client = new SeedreamAdapter({ apiKey: key(), modelId: 'doubao-seedream-5-0-pro-260628' });
+    const error = await client.generateAndWait({ prompt: 'four seasons', generationMode: 'sequential' }).catch((e) => e);
+    expect(error.message).toBe('Seedream 5.0 Pro 不支持序列生成（组图），请改选其他 Seedream 模型');
+    expect(fakes.requests()).toHaveLength(0);
+  });
+
   it('a refusal is thrown with the service\'s message and status, and is not sent again', async () => {
     const error = await new SeedreamAdapter('0f8fad5b-0000-469f-a165-000000000000').generateAndWait({ prompt: 'p' }).catch((e) => e);
     expect(error).toBeInstanceOf(SeedreamApiError);

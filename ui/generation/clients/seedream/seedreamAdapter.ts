@@ -4,7 +4,7 @@
 import { Logger } from '../../../base/logger';
 import { DEFAULT_SEEDREAM_MODEL_ID, RETIRED_ARK_MODELS } from '../../catalogs/volcengineModels';
 import { retiredModelText } from '../ark/arkClient';
-import { ARK_IMAGE_PATH, arkImageFailure, arkImageUrls } from '../ark/arkImageRequest';
+import { ARK_IMAGE_PATH, arkImageFailure, arkImageUrls, makesGroups, noGroupsText } from '../ark/arkImageRequest';
 import { arkRequest } from '../ark/arkRequest';
 import { errorMessage } from '../generationTypes';
 import { RequestFailure, asRequestFailure } from '../requestFailure';
@@ -60,6 +60,9 @@ export class SeedreamAdapter {
   async generateImage(params: SeedreamParams): Promise<SeedreamSubmission> {
     if (Object.hasOwn(RETIRED_ARK_MODELS, this.modelId)) {
       throw new RequestFailure(retiredModelText(this.modelId, RETIRED_ARK_MODELS[this.modelId]), { delivered: false });
+    }
+    if (params.generationMode === 'sequential' && !makesGroups(this.modelId)) {
+      throw new RequestFailure(noGroupsText(this.modelId), { delivered: false });
     }
     const started = Date.now();
     try {
