@@ -76,6 +76,18 @@ describe('provider key view', () => {
     expect(inCard('doubao').getByLabelText('API Key (Bearer Token)')).toHaveProperty('value', '');
   });
 
+  it('Adobe Firefly takes the client id and secret of its OAuth credential and stores them as its pair', async () => {
+    render(<EnhancedAPIConfig />);
+    open('adobeFirefly');
+    expect(inCard('adobeFirefly').getByText('认证方式: Client ID / Client Secret')).toBeTruthy();
+    fireEvent.change(inCard('adobeFirefly').getByLabelText('Client ID'), { target: { value: 'ff-client-id' } });
+    fireEvent.change(inCard('adobeFirefly').getByLabelText('Client Secret'), { target: { value: 'ff-client-secret' } });
+    await act(async () => void fireEvent.click(inCard('adobeFirefly').getByText('保存配置')));
+    expect(keyOf('adobeFirefly')).toMatchObject({ accessKey: 'ff-client-id', secretKey: 'ff-client-secret', enabled: true });
+    expect(everythingInLocalStorage()).not.toContain('ff-client-secret');
+    expect(JSON.stringify(consoleLines)).not.toContain('ff-client-secret');
+  });
+
   it('masks key fields until the eye is pressed', () => {
     render(<EnhancedAPIConfig />);
     open('kling');

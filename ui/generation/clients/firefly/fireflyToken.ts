@@ -74,7 +74,7 @@ export function fireflyAccessToken(imsBase: string, credentials: FireflyCredenti
   return entry.token;
 }
 
-/** Forgets every token (tests, and a card whose keys were cleared). */
+/** Forgets every token, so the next call asks again (tests start from none). */
 export function forgetFireflyTokens(): void {
   tokens.clear();
 }
