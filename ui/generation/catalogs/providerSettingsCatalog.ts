@@ -56,6 +56,24 @@ function bearer(
   return { id, name, description, color, authType: 'bearer', authFields, supportsImageGeneration: image, supportsVideoGeneration: video };
 }
 
+/** A provider signed in with two keys, named as the service names them. */
+function keyPair(
+  id: string,
+  name: string,
+  description: string,
+  color: string,
+  [accessLabel, secretLabel]: [string, string],
+  image: boolean,
+  video: boolean,
+): ProviderInfo {
+  const field = (key: 'accessKey' | 'secretKey', label: string, type: AuthField['type']): AuthField => ({ key, label, type, placeholder: `请输入${label}`, required: true });
+  return {
+    id, name, description, color, authType: 'aksk',
+    authFields: [field('accessKey', accessLabel, 'text'), field('secretKey', secretLabel, 'password')],
+    supportsImageGeneration: image, supportsVideoGeneration: video,
+  };
+}
+
 function deepFreeze<T>(value: T): T {
   if (value && typeof value === 'object') {
     for (const inner of Object.values(value)) deepFreeze(inner);
@@ -68,19 +86,7 @@ function deepFreeze<T>(value: T): T {
 export const ProviderSettingsCatalog: readonly ProviderInfo[] = deepFreeze([
   bearer('doubao', '豆包AI', '字节跳动豆包大模型 (ARK API)', '#007AFF', [arkKey()], true, true),
   bearer('seedream', '即梦AI', '即梦AI生成平台 (ARK API)', '#FF6B35', [arkKey()], true, true),
-  {
-    id: 'kling',
-    name: '可灵AI',
-    description: '快手可灵视频生成',
-    color: '#00C853',
-    authType: 'aksk',
-    authFields: [
-      { key: 'accessKey', label: 'Access Key', type: 'text', placeholder: '请输入Access Key', required: true },
-      { key: 'secretKey', label: 'Secret Key', type: 'password', placeholder: '请输入Secret Key', required: true },
-    ],
-    supportsImageGeneration: true,
-    supportsVideoGeneration: true,
-  },
+  keyPair('kling', '可灵AI', '快手可灵视频生成', '#00C853', ['Access Key', 'Secret Key'], true, true),
   // One field read as "AK:SK": the host signs Jimeng's requests with the pair, which is sent nowhere.
   bearer('jimeng', '即梦AI', '即梦AI图片与视频生成 (火山引擎视觉智能 API)', '#9C27B0', [apiKey('AK:SK', JIMENG_PAIR_PLACEHOLDER)], true, true),
   bearer('doubao-video', '豆包视频生成', '豆包视频生成 (使用豆包AI配置)', '#007AFF', [arkKey()], false, true),
@@ -154,20 +160,8 @@ export const ProviderSettingsCatalog: readonly ProviderInfo[] = deepFreeze([
     true,
   ),
   bearer('hailuo', 'Hailuo', '海螺AI视频生成', '#10B981', [apiKey('API Key')], true, true),
-  {
-    // Firefly takes an OAuth client (id and secret) that buys short-lived access tokens.
-    id: 'adobe',
-    name: 'Adobe Firefly',
-    description: 'Adobe Firefly图片和视频生成',
-    color: '#FF0000',
-    authType: 'aksk',
-    authFields: [
-      { key: 'accessKey', label: 'Client ID', type: 'text', placeholder: '请输入Client ID', required: true },
-      { key: 'secretKey', label: 'Client Secret', type: 'password', placeholder: '请输入Client Secret', required: true },
-    ],
-    supportsImageGeneration: true,
-    supportsVideoGeneration: true,
-  },
+  // Firefly takes an OAuth client (id and secret) that buys short-lived access tokens.
+  keyPair('adobe', 'Adobe Firefly', 'Adobe Firefly图片和视频生成', '#FF0000', ['Client ID', 'Client Secret'], true, true),
   bearer('sora', 'OpenAI Sora', 'OpenAI Sora视频生成', '#10A37F', [apiKey('API Key')], false, true),
   bearer('flux', 'Flux AI', 'Flux AI图片生成', '#3B82F6', [apiKey('API Key')], true, false),
   bearer('huawei', '华为云 ModelArts', '华为云 ModelArts MaaS 视频生成 (Wan2.2)', '#D4321B', [apiKey('API Key (MAAS)', HUAWEI_MAAS_PLACEHOLDER)], false, true),

@@ -2,35 +2,23 @@
 // Leonardo, Adobe Firefly, OpenAI video, Pika and Haiper against their strict fakes: each client's
 // published protocol as a table (method, path, credential, body, answer, followed task, result), the
 // services' refusals shown with their own text, and the services with no API to call sending nothing.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
-import { type Fakes, type RecordedRequest, startFakes } from '../../../tests/fakes/index.mjs';
+import type { RecordedRequest } from '../../../tests/fakes/index.mjs';
 import { AdobeFireflyAdapter, FIREFLY_MISSING_KEYS } from './firefly/adobeFireflyAdapter';
 import { forgetFireflyTokens } from './firefly/fireflyToken';
 import { HAIPER_API_CLOSED, HaiperAIAdapter } from './haiper/haiperAIAdapter';
 import { GENERATION_NOT_FOUND, LEONARDO_MODEL_ID, LEONARDO_NEEDS_UPLOAD, LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { OpenAISoraAdapter, SORA_RETIRED } from './openai/openAISoraAdapter';
 import { PIKA_NO_PUBLIC_API, PikaLabsAdapter } from './pika/pikaLabsAdapter';
+import { fakesWithConsole } from './fakesTestbed';
 
-let fakes: Fakes;
-let lines: string[];
-
-beforeAll(async () => {
-  fakes = await startFakes();
-});
-afterAll(() => fakes.close());
-beforeEach(() => {
-  fakes.reset();
-  forgetFireflyTokens();
-  lines = [];
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => {
-      lines.push(args.map((arg) => (typeof arg === 'string' ? arg : JSON.stringify(arg))).join(' '));
-    });
-  }
-});
+const testbed = fakesWithConsole();
+// The fakes start in beforeAll; this reads through to them at each use.
+const fakes = new Proxy({} as ReturnType<typeof testbed.fakes>, { get: (_target, name) => Reflect.get(testbed.fakes(), name) });
+beforeEach(() => forgetFireflyTokens());
 
 const leonardo = (key = fakes.credentials.leonardo.apiKey) => new LeonardoAIAdapter(key, fakes.bases.leonardo);
 const firefly = (secret = fakes.credentials.firefly.clientSecret) =>
@@ -40,7 +28,7 @@ const secrets = () => [fakes.credentials.leonardo.apiKey, fakes.credentials.fire
 
 /** Nothing that left the client or was written down holds a secret. */
 function expectNoSecretShown(arrivals: RecordedRequest[], ...texts: Array<string | undefined>) {
-  const shown = [...lines, ...arrivals.map((r) => r.url), ...texts.map((t) => t ?? '')].join('\n');
+  const shown = [...testbed.lines(), ...arrivals.map((r) => r.url), ...texts.map((t) => t ?? '')].join('\n');
   for (const secret of secrets()) expect(shown).not.toContain(secret);
 }
 
