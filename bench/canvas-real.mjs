@@ -20,6 +20,7 @@
 import { canvasRecord, gridGraph } from '../ui/test/e2e/graphFixtures.mjs';
 import { Desktop, waitFor } from '../tests/desktop/harness.mjs';
 import { viewStandsStillScript } from '../ui/test/viewStill.mjs';
+import { loadavg } from 'node:os';
 
 const sizes = (process.env.SIZES ?? '10,300,1000,2000').split(',').filter(Boolean).map(Number);
 const STEPS = Number(process.env.STEPS ?? 120);
@@ -47,6 +48,8 @@ const percentile = (values, p) => {
 };
 const stats = (values) => ({ p50: percentile(values, 50), p95: percentile(values, 95) });
 const ms = (value) => `${value.toFixed(0).padStart(4)}`;
+// The machine's one-minute load average: figures taken on a busy machine say so.
+const loadNow = () => loadavg()[0].toFixed(1);
 
 /** 500 text input nodes on a 50 × 10 grid, 520 px apart across and 330 down. */
 function textInputGrid(count = 500, columns = 50) {
@@ -131,20 +134,25 @@ const GRIP_FUNCTION = `
     return null;
   };`;
 
-// In the page: Ctrl+clicks nodes on screen until `count` are selected; answers how many are.
+// In the page: Ctrl+clicks nodes on screen, one a frame, until `count` are
+// selected; answers how many are once the canvas has drawn the last click.
 const SELECT_SCRIPT = `
-  const [count] = arguments;
+  const [count, done] = arguments;
   ${GRIP_FUNCTION}
-  // The canvas marks a node selected only once it has drawn again: count the clicks here.
+  const selected = () => document.querySelectorAll('.react-flow__node.selected').length;
   const clicked = new Set();
-  while (clicked.size < count) {
-    const found = grip((node) => !clicked.has(node), null);
-    if (!found) break;
+  const next = () => {
+    const found = clicked.size < count ? grip((node) => !clicked.has(node) && !node.classList.contains('selected'), null) : null;
+    if (!found) {
+      requestAnimationFrame(() => requestAnimationFrame(() => done(selected())));
+      return;
+    }
     const [node, x, y] = found;
     clicked.add(node);
     document.elementFromPoint(x, y).dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0, ctrlKey: true, view: window }));
-  }
-  return document.querySelectorAll('.react-flow__node.selected').length;`;
+    requestAnimationFrame(next);
+  };
+  next();`;
 
 // In the page: one event (or one move of the floor's card) per animation frame;
 // frame-to-frame times and the time each handler took. It runs in chunks, each
@@ -420,11 +428,12 @@ async function measureFitted(desktop, count, sizesByType, floor) {
   const graph = asSaved(gridGraph(count, GRID), sizesByType);
   const drawnAt = await loadGraph(desktop, graph);
   const zoom = await zoomOf(driver);
+  const loadBefore = loadNow();
   const pan = await frames(driver, 'pan');
   const drag = await frames(driver, 'drag');
   if (drag.error) throw new Error(drag.error);
   rows.fitted.push(
-    `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms  ${zoom.toFixed(2)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}${notes(drag)}`,
+    `${String(count).padStart(5)}  ${String(graph.edges.length).padStart(5)}  ${ms(drawnAt)} ms  ${zoom.toFixed(2)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)}  | ${loadBefore}-${loadNow()}${notes(drag)}`,
   );
   if (PROFILE) rows.profile.push(stageLine(`${count} fitted, pan`, pan), stageLine(`${count} fitted, drag`, drag));
   console.error(rows.fitted.at(-1));
@@ -444,16 +453,17 @@ async function measureReadable(desktop, count, sizesByType, floor) {
   const onScreen = await driver.executeScript(`
     const inView = (box) => box.right > 0 && box.bottom > 0 && box.left < innerWidth && box.top < innerHeight;
     return Array.from(document.querySelectorAll('.react-flow__node')).filter((node) => inView(node.getBoundingClientRect())).length;`);
+  const loadBefore = loadNow();
   const pan = await frames(driver, 'pan');
   const drag = await frames(driver, 'drag', READABLE_DRAG);
   if (drag.error) throw new Error(drag.error);
-  const selected = await driver.executeScript(SELECT_SCRIPT, GROUP);
+  const selected = await driver.executeAsyncScript(SELECT_SCRIPT, GROUP);
   const group = await frames(driver, 'group', READABLE_DRAG);
   if (group.error) console.error(`group drag: ${group.error} (${selected} selected)`);
   const groupCell = group.error ? '(no group drag)'.padEnd(30) : cell(group, floor);
   const groupHandler = group.error ? '-' : stats(group.sync).p95.toFixed(1);
   rows.readable.push(
-    `${String(count).padStart(5)}  ${zoom.toFixed(2)} ${String(onScreen).padStart(4)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)} | ${groupCell}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)} / ${groupHandler}${notes(drag)}${selected === GROUP ? '' : `  (${selected} selected)`}${group.error ? '' : notes(group)}`,
+    `${String(count).padStart(5)}  ${zoom.toFixed(2)} ${String(onScreen).padStart(4)} | ${ms(floor.p50)} / ${ms(floor.p95)}   | ${cell(pan, floor)} | ${cell(drag, floor)} | ${groupCell}| ${stats(pan.sync).p95.toFixed(1)} / ${stats(drag.sync).p95.toFixed(1)} / ${groupHandler}  | ${loadBefore}-${loadNow()}${notes(drag)}${selected === GROUP ? '' : `  (${selected} selected)`}${group.error ? '' : notes(group)}`,
   );
   if (PROFILE) rows.profile.push(stageLine(`${count} zoom 1, pan`, pan), stageLine(`${count} zoom 1, drag`, drag));
   if (PROFILE && !group.error) rows.profile.push(stageLine(`${count} zoom 1, drag ${GROUP}`, group));
@@ -477,7 +487,7 @@ if (SEQUENCE) {
     const floor = stats((await frames(driver, 'floor')).frames);
     for (const count of sizes) await measureSize(desktop, count, sizesByType, floor);
     const after = stats((await frames(driver, 'floor')).frames);
-    console.log(`floor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms\n`);
+    console.log(`floor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms (load ${loadNow()})\n`);
   } finally {
     await desktop.dispose();
   }
@@ -498,13 +508,13 @@ if (SEQUENCE) {
 
 if (rows.fitted.length) {
   console.log(`fitted (${GRID.gapX} x ${GRID.gapY} px apart, opened whole):`);
-  console.log('nodes  links  drawn after load  zoom | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | handler p95 pan/drag ms');
+  console.log('nodes  links  drawn after load  zoom | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | handler p95 pan/drag ms | load 1 min');
   for (const row of rows.fitted) console.log(row);
   console.log('');
 }
 if (rows.readable.length) {
   console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view on the graph's first rows):`);
-  console.log(`nodes  zoom  on screen | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | drag ${GROUP} selected (x floor)  | handler p95 pan/drag/group ms`);
+  console.log(`nodes  zoom  on screen | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | drag ${GROUP} selected (x floor)  | handler p95 pan/drag/group ms | load 1 min`);
   for (const row of rows.readable) console.log(row);
   console.log('');
 }
