@@ -50,6 +50,10 @@ describe('every service request leaves through the host', { skip: !existsSync(te
     await saveProvider('minimax', { 'API Key (Bearer Token)': keys.minimax.apiKey }, bases.minimax);
     await saveProvider('kling', { 'ACCESS KEY': keys.kling.accessKey, 'SECRET KEY': keys.kling.secretKey }, bases.kling);
     await saveProvider('jimeng', { 'AK:SK': `${keys.jimeng.ak}:${keys.jimeng.sk}` });
+    await saveProvider('stabilityAI', { 'API Key': keys.stability.apiKey }, bases.stability);
+    await saveProvider('ideogram', { 'API Key': keys.ideogram.apiKey }, bases.ideogram);
+    await saveProvider('recraftAI', { 'API Key': keys.recraft.apiKey }, bases.recraft);
+    await saveProvider('openaiSora', { 'API Key (Bearer Token)': keys.openai.apiKey }, bases.openaiImages);
     await closeSettings();
 
     promptId = await addNode('input', 'prompt');
@@ -175,6 +179,11 @@ describe('every service request leaves through the host', { skip: !existsSync(te
     { family: 'Kling image', service: 'kling', carries: carries.kling, run: run.node('imageGen', 'kling-v1'), result: shownOnNode('img') },
     { family: 'Jimeng video', service: 'jimeng', carries: carries.jimeng, run: run.node('videoGen', 'jimeng_ti2v_v30_pro'), result: shownOnNode('video') },
     { family: 'MiniMax video', service: 'minimax', carries: bearer('minimax'), run: run.node('videoGen', 'minimax-video'), result: shownOnNode('video') },
+    // Forms through the host (multipart bytes), and the key in the header each service reads.
+    { family: 'Stability AI image', service: 'stability', carries: bearer('stability'), run: run.node('imageGen', 'stable-image-core'), result: shownOnNode('img') },
+    { family: 'Ideogram image', service: 'ideogram', carries: carries.ideogram, run: run.node('imageGen', 'ideogram-v3'), result: shownOnNode('img') },
+    { family: 'Recraft image', service: 'recraft', carries: bearer('recraft'), run: run.node('imageGen', 'recraftv3'), result: shownOnNode('img') },
+    { family: 'OpenAI image', service: 'openai', carries: bearer('openai'), run: run.node('imageGen', 'gpt-image-1'), result: shownOnNode('img') },
     { family: 'Seedream', service: 'ark', carries: carries.ark, run: run.seedream(), result: shownOnNode('img') },
     { family: 'MiniMax speech', service: 'minimaxSpeech', carries: bearer('minimax'), run: run.speech(),
       result: async ({ id, task }) => {
@@ -186,14 +195,10 @@ describe('every service request leaves through the host', { skip: !existsSync(te
       } },
     ...[
       ['Luma video', 'video', 'lumaAI', 'luma_ai', 'luma', 'clip.mp4'],
-      ['Stability AI image', 'image', 'stabilityAI', 'stability_ai', 'stability', null],
-      ['OpenAI image', 'image', 'openaiSora', 'openai_sora', 'openai', null],
       ['Leonardo image', 'image', 'leonardoAI', 'leonardo_ai', 'leonardo', 'image.png'],
       ['Leonardo video', 'video', 'leonardoAI', 'leonardo_ai', 'leonardo', 'clip.mp4'],
       ['Adobe Firefly image', 'image', 'adobeFirefly', 'adobe_firefly', 'firefly', 'image.png', carries.firefly],
       ['Adobe Firefly video', 'video', 'adobeFirefly', 'adobe_firefly', 'firefly', 'clip.mp4', carries.firefly],
-      ['Ideogram image', 'image', 'ideogram', 'ideogram', 'ideogram', 'image.png', carries.ideogram],
-      ['Recraft image', 'image', 'recraftAI', 'recraft_ai', 'recraft', 'image.png'],
     ].map(([family, kind, provider, keyId, service, media, credential]) => ({
       family, service, carries: credential ?? bearer(service), run: run.probe(kind, provider, keyId, service),
       result: completedWith(media),
@@ -220,7 +225,9 @@ describe('every service request leaves through the host', { skip: !existsSync(te
 
   test('no key text reaches the page console', async () => {
     const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
-    const { ark, minimax, kling, jimeng, firefly } = fakes.credentials;
-    for (const secret of [ark.apiKey, minimax.apiKey, kling.secretKey, jimeng.sk, firefly.clientSecret]) assert.ok(!lines.includes(secret), 'a key in the console');
+    const { ark, minimax, kling, jimeng, firefly, stability, ideogram, recraft, openai } = fakes.credentials;
+    for (const secret of [ark.apiKey, minimax.apiKey, kling.secretKey, jimeng.sk, firefly.clientSecret, stability.apiKey, ideogram.apiKey, recraft.apiKey, openai.apiKey]) {
+      assert.ok(!lines.includes(secret), 'a key in the console');
+    }
   });
 });

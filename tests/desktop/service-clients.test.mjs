@@ -1,7 +1,7 @@
 // The other image and video services in the real program, against their local fakes.
 // Keys and the fakes' addresses are saved through the settings; the providers the model
-// menus offer (MiniMax, Kling, Jimeng, Adobe Firefly) run from their nodes, the others through the
-// generation entry points inside the page.
+// menus offer (MiniMax, Kling, Jimeng, Adobe Firefly, Stability AI) run from their nodes, the others
+// through the generation entry points inside the page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -165,10 +165,40 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
     await closeViewer();
   });
 
+  test('a Stability key saved on its card offers its models in the image node at once, and its picture arrives on the node', SLOW, async () => {
+    fakes.reset();
+    const option = () => driver.executeScript(
+      `const menu = document.querySelector(arguments[0] + ' [data-testid="model-menu"]');
+       menu.focus();
+       const entry = menu.querySelector('option[value="stable-image-core"]');
+       return entry ? { disabled: entry.disabled, label: entry.textContent } : null;`,
+      nodeCss(imageId),
+    );
+    assert.deepEqual(await waitFor(option, { what: 'Stability entry' }), { disabled: true, label: 'Stable Image Core (未配置)' });
+    await openKeySettings();
+    await saveProvider('stabilityAI', { 'API Key': fakes.credentials.stability.apiKey }, fakes.bases.stability);
+    await closeSettings();
+    await waitFor(async () => (await option())?.disabled === false, { what: 'Stability model offered' });
+    assert.equal((await option()).label, 'Stable Image Core');
+
+    await chooseModel(imageId, 'stable-image-core');
+    const task = await runNode(imageId);
+    assert.equal(task.status, 'completed', task.error);
+    assert.match(task.resultUrl, /^data:image\/png;base64,iVBOR/);
+    await waitFor(async () => (await driver.findElements(By.css(`${nodeCss(imageId)} img[alt="生成结果"]`))).length === 1, { what: 'image on node' });
+    const [submission] = fakes.requests({ service: 'stability', method: 'POST' });
+    assert.equal(submission.path, '/v2beta/stable-image/generate/core');
+    assert.equal(submission.headers.authorization, `Bearer ${fakes.credentials.stability.apiKey}`);
+    assert.equal(submission.headers.origin, undefined);
+    assert.deepEqual(submission.form, { prompt: 'a harbour at night', output_format: 'png', aspect_ratio: '1:1' });
+    await closeViewer();
+  });
+
   test('no key or pair text reaches the page console', async () => {
     const lines = (await driver.executeScript('return window.__consoleLines')).join('\n');
     assert.ok(lines.includes('[getGenerator]'));
-    for (const secret of [fakes.credentials.minimax.apiKey, fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk, fakes.credentials.firefly.clientSecret]) {
+    for (const secret of [fakes.credentials.minimax.apiKey, fakes.credentials.kling.secretKey, fakes.credentials.jimeng.sk, fakes.credentials.firefly.clientSecret,
+      fakes.credentials.stability.apiKey]) {
       assert.ok(!lines.includes(secret), 'a key in the console');
     }
   });
@@ -192,15 +222,10 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
 
     const rows = [
       { name: 'a Luma video, pending then completed', kind: 'video', provider: 'lumaAI', id: 'luma_ai', service: 'luma', media: 'clip.mp4', reads: 3 },
-      { name: 'an OpenAI image at once', kind: 'image', provider: 'openaiSora', id: 'openai_sora', service: 'openai', media: null, reads: 0 },
-      { name: 'a Stability AI image at once', kind: 'image', provider: 'stabilityAI', id: 'stability_ai', service: 'stability', media: null, reads: 0 },
       { name: 'a Leonardo image, followed', kind: 'image', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'image.png', reads: 2 },
       { name: 'a Leonardo video, followed to its clip', kind: 'video', provider: 'leonardoAI', id: 'leonardo_ai', service: 'leonardo', media: 'clip.mp4', reads: 2 },
       { name: 'an Adobe Firefly video, followed', kind: 'video', provider: 'adobeFirefly', id: 'adobe_firefly', service: 'firefly', media: 'clip.mp4', reads: 3,
         credential: (r) => r.auth === 'ims-bearer' },
-      { name: 'an Ideogram image at once', kind: 'image', provider: 'ideogram', id: 'ideogram', service: 'ideogram', media: 'image.png', reads: 0,
-        credential: (r) => r.headers['api-key'] === fakes.credentials.ideogram.apiKey },
-      { name: 'a Recraft image at once', kind: 'image', provider: 'recraftAI', id: 'recraft_ai', service: 'recraft', media: 'image.png', reads: 0 },
     ];
     for (const row of rows) {
       test(row.name, SLOW, async () => {
@@ -211,8 +236,7 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
         if (row.media) assert.match(result.resultUrl, new RegExp(`^http://127\\.0\\.0\\.1:\\d+/media/${row.media.replace('.', '\\.')}$`));
         else assert.match(result.resultUrl, /^data:image\/png;base64,iVBOR/);
         const accepted = fakes.requests({ service: row.service }).filter((r) => [200, 201, 202].includes(r.status));
-        const credential = row.credential ?? ((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`);
-        assert.ok(accepted.length > 0 && accepted.every(credential));
+        assert.ok(accepted.length > 0 && accepted.every((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`));
         assert.equal(accepted.filter((r) => r.method === 'GET').length, row.reads);
         if (row.reads) assert.equal(progress.at(-1), 100);
       });

@@ -33,6 +33,7 @@ export interface ModelInfo {
 
 const allModes = { textToImage: true, imageToImage: true, reference: true };
 const noReference = { textToImage: true, imageToImage: true, reference: false };
+const textOnly = { textToImage: true, imageToImage: false, reference: false };
 const t2v = 'text-to-video';
 const i2v = 'image-to-video';
 const t2i = 'text-to-image';
@@ -140,17 +141,46 @@ export function builtInModels(): ModelInfo[] {
       maxResolution: '1536x1536', costPerImage: 0.015, estimatedSpeed: 'fast', qualityRating: 4.4,
       isActive: true, isPopular: false, tags: ['专业级'], supportedModes: { textToImage: true, imageToImage: false, reference: false },
     },
+    // Ideogram 3.0 (https://developer.ideogram.ai/api-reference, read 2026-12-18); a picture to change is remixed.
     {
-      id: 'ideogram-v2', name: 'Ideogram v2', provider: 'ideogram', type: 'image',
+      id: 'ideogram-v3', name: 'Ideogram 3.0', provider: 'ideogram', type: 'image',
       description: 'Ideogram文字生成图片模型', capabilities: [t2i, i2i],
-      maxResolution: '1024x1024', costPerImage: 0.02, estimatedSpeed: 'fast', qualityRating: 4.6,
+      maxResolution: '1536x1536', costPerImage: 0.06, estimatedSpeed: 'fast', qualityRating: 4.6,
       isActive: true, isPopular: false, tags: ['文字生成', '精准'], supportedModes: { ...noReference },
     },
+    // Stability's Stable Image services and SD 3.5 (https://platform.stability.ai/docs/api-reference, read 2026-12-18);
+    // its video API is retired. Core takes no picture; Ultra and SD 3.5 change one.
     {
-      id: 'stability-sdxl', name: 'Stability AI SDXL', provider: 'stabilityAI', type: 'both',
-      description: 'Stability AI官方SDXL模型', capabilities: [t2i, i2i, t2v],
-      maxResolution: '1536x1536', maxDuration: 5, costPerImage: 0.02, costPerMinute: 0.8, estimatedSpeed: 'medium',
-      qualityRating: 4.5, isActive: true, isPopular: false, tags: ['官方', '可靠'],
+      id: 'stable-image-core', name: 'Stable Image Core', provider: 'stabilityAI', type: 'image',
+      description: 'Stability AI 快速图片生成', capabilities: [t2i],
+      maxResolution: '1536x1536', costPerImage: 0.03, estimatedSpeed: 'fast', qualityRating: 4.3,
+      isActive: true, isPopular: false, tags: ['官方', '快速'], supportedModes: { ...textOnly },
+    },
+    {
+      id: 'stable-image-ultra', name: 'Stable Image Ultra', provider: 'stabilityAI', type: 'image',
+      description: 'Stability AI 最高质量图片生成', capabilities: [t2i, i2i],
+      maxResolution: '1536x1536', costPerImage: 0.08, estimatedSpeed: 'medium', qualityRating: 4.7,
+      isActive: true, isPopular: false, tags: ['官方', '高质量'], supportedModes: { ...noReference },
+    },
+    {
+      id: 'sd3.5-large', name: 'Stable Diffusion 3.5 Large', provider: 'stabilityAI', type: 'image',
+      description: 'Stability AI 官方 SD 3.5 大模型', capabilities: [t2i, i2i],
+      maxResolution: '1536x1536', costPerImage: 0.065, estimatedSpeed: 'medium', qualityRating: 4.5,
+      isActive: true, isPopular: false, tags: ['官方', '可靠'], supportedModes: { ...noReference },
+    },
+    // Recraft V3 (https://www.recraft.ai/docs/api-reference/usage, read 2026-12-18).
+    {
+      id: 'recraftv3', name: 'Recraft V3', provider: 'recraftAI', type: 'image',
+      description: 'Recraft 图片生成，写实、插画与矢量风格', capabilities: [t2i, i2i],
+      maxResolution: '2048x1024', costPerImage: 0.04, estimatedSpeed: 'fast', qualityRating: 4.6,
+      isActive: true, isPopular: false, tags: ['设计', '风格'], supportedModes: { ...noReference },
+    },
+    // OpenAI's image model, on the same key as its videos (https://platform.openai.com/docs/models, read 2026-12-18).
+    {
+      id: 'gpt-image-1', name: 'OpenAI GPT Image 1', provider: 'openaiSora', type: 'image',
+      description: 'OpenAI 图片生成模型', capabilities: [t2i],
+      maxResolution: '1536x1024', costPerImage: 0.04, estimatedSpeed: 'medium', qualityRating: 4.8,
+      isActive: true, isPopular: false, tags: ['OpenAI', '高质量'], supportedModes: { ...textOnly },
     },
     {
       id: 'luma-dream-machine', name: 'Luma Dream Machine', provider: 'lumaAI', type: 'video',

@@ -14,24 +14,25 @@ beforeEach(() => {
 });
 
 describe('model registry', () => {
-  it('registers the twenty-four models in order and says so', async () => {
+  it('registers the built-in models in order and says so', async () => {
     const registry = await load();
     expect(registry.getAllModels().map((m) => m.id)).toEqual([
       'doubao-seedream-5-0-260128', 'doubao-seedance-1-5-pro-251215', 'doubao-seedream-5-0-pro-260628', 'doubao-seedance-2-0-260128',
       'doubao-seedance-2-0-fast-260128', 'doubao-seedream-4-5-251128', 'kling-v1', 'jimeng_t2i_v40',
       'jimeng_ti2v_v30_pro',
-      'stable-diffusion-xl', 'midjourney-v6', 'leonardo-v3', 'ideogram-v2', 'stability-sdxl', 'luma-dream-machine',
+      'stable-diffusion-xl', 'midjourney-v6', 'leonardo-v3', 'ideogram-v3', 'stable-image-core', 'stable-image-ultra', 'sd3.5-large',
+      'recraftv3', 'gpt-image-1', 'luma-dream-machine',
       'pika-1-0', 'haiper-v2', 'minimax-video', 'hailuo-video-2.3', 'minimax-image-01', 'adobe-firefly-3',
       'openai-sora-preview', 'wan2.2-t2v-a14b', 'speech-2.8-hd',
     ]);
-    expect(infoLines.map((l) => l[1])).toContain('模型注册表初始化完成，共 24 个模型');
+    expect(infoLines.map((l) => l[1])).toContain('模型注册表初始化完成，共 28 个模型');
   });
 
   it.each([
-    ['image', 12],
-    ['video', 13],
-    ['audio', 3],
-    ['both', 2],
+    ['image', 16],
+    ['video', 12],
+    ['audio', 2],
+    ['both', 1],
   ] as const)('lists %s models with the "both" models (%i)', async (type, count) => {
     const registry = await load();
     const models = registry.getModelsByType(type);
@@ -54,7 +55,8 @@ describe('model registry', () => {
     );
     expect(modes).toEqual({
       'doubao-seedream-5-0-260128': '111', 'doubao-seedream-5-0-pro-260628': '111', 'doubao-seedream-4-5-251128': '111', 'kling-v1': '-', 'jimeng_t2i_v40': '111', 'stable-diffusion-xl': '111',
-      'midjourney-v6': '110', 'leonardo-v3': '100', 'ideogram-v2': '110', 'stability-sdxl': '-', 'minimax-image-01': '111',
+      'midjourney-v6': '110', 'leonardo-v3': '100', 'ideogram-v3': '110', 'stable-image-core': '100', 'stable-image-ultra': '110',
+      'sd3.5-large': '110', 'recraftv3': '110', 'gpt-image-1': '100', 'minimax-image-01': '111',
       'adobe-firefly-3': '111',
     });
   });
@@ -80,7 +82,7 @@ describe('model registry', () => {
     registry.updateModel('extra', { name: 'Extra 2', isActive: false });
     registry.updateModel('missing', { name: 'x' });
     expect(registry.getModelById('extra')!.name).toBe('Extra 2');
-    expect(registry.getAllModels()).toHaveLength(24);
+    expect(registry.getAllModels()).toHaveLength(28);
     expect(infoLines.map((l) => l[1])).toEqual(expect.arrayContaining(['添加新模型: Extra', '更新模型: Extra 2']));
   });
 });

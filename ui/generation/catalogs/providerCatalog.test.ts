@@ -12,7 +12,7 @@ afterEach(() => {
 });
 
 describe('key catalog', () => {
-  it('lists the twelve providers in order with their auth types and features', () => {
+  it('lists the providers in order with their auth types and features', () => {
     const rows = listProviderCatalog().map(([id, e]) => {
       const f = e.features;
       const flags = [f.imageGeneration, f.videoGeneration, f.textToImage, f.imageToImage, f.imageToVideo, f.textToVideo]
@@ -27,18 +27,22 @@ describe('key catalog', () => {
       'midjourney api-key ynyynn Midjourney',
       'stableDiffusion api-key ynyynn Stable Diffusion',
       'seedream bearer ynyynn 即梦AI',
-      'openaiSora bearer nynnyy OpenAI Sora',
+      'openaiSora bearer yyynyy OpenAI Sora',
       'lumaAI api-key nynnyy Luma AI',
       'haiperAI api-key nynnyy Haiper AI',
       'pikaLabs api-key nynnyy Pika Labs',
       'minimax bearer yyyyyy MiniMax',
       'adobeFirefly ak-sk yyyyyy Adobe Firefly',
       'hailuo api-key yyynyy Hailuo',
+      'stabilityAI api-key ynyynn Stability AI',
+      'ideogram api-key ynyynn Ideogram',
+      'leonardoAI api-key ynyynn Leonardo AI',
+      'recraftAI api-key ynyynn Recraft AI',
     ]);
   });
 
   it('has no entry for ids of other vocabularies', () => {
-    for (const id of ['doubao-video', 'leonardoAI', 'ideogram', 'stabilityAI', 'huawei', 'toString', '__proto__']) {
+    for (const id of ['doubao-video', 'huawei', 'toString', '__proto__']) {
       expect(getProviderCatalogEntry(id)).toBeUndefined();
     }
   });
@@ -91,14 +95,18 @@ describe('key catalog', () => {
       midjourney: ['midjourney-v6', 'midjourney-v5'],
       stableDiffusion: ['sd-xl', 'sd-15'],
       seedream: ['doubao-seedream-5-0-260128', 'doubao-seedream-4-5-251128', 'doubao-seedream-4-0-250828', 'doubao-seedream-5-0-pro-260628'],
-      // No model of a service whose API is shut down or was never its own.
-      openaiSora: [],
+      // Only the image model of a service whose video API is shut down.
+      openaiSora: ['gpt-image-1'],
       lumaAI: ['dream-machine'],
       haiperAI: [],
       pikaLabs: [],
       minimax: ['image-01', 'MiniMax-Hailuo-02', 'MiniMax-Hailuo-2.3'],
       adobeFirefly: ['image3'],
       hailuo: ['hailuo-video-2.3'],
+      stabilityAI: ['stable-image-core', 'stable-image-ultra', 'sd3.5-large'],
+      ideogram: ['V_3'],
+      leonardoAI: ['de7d3faf-762f-48e0-b3b7-9d0ac3a3fcf3'],
+      recraftAI: ['recraftv3'],
     });
     expect(ProviderCatalog.adobeFirefly.keyLabels).toEqual({ access: 'Client ID', secret: 'Client Secret' });
     expect(ProviderCatalog.minimax.models[0].defaultParams).toEqual({ n: 1, response_format: 'url' });

@@ -51,6 +51,7 @@ type ModelRow = ProviderModelEntry | EndpointRow;
 const ARK_DOCS = 'https://www.volcengine.com/docs/82379';
 const ratiosWide = ['1:1', '16:9', '9:16', '4:3', '3:4'];
 const ratiosVideo = ['16:9', '9:16', '1:1'];
+const stabilityRatios = ['1:1', '16:9', '9:16', '21:9', '9:21', '3:2', '2:3', '5:4', '4:5'];
 
 function features(flags: string): ProviderFeatures {
   const [i, v, t2i, i2i, i2v, t2v] = flags.split('').map((c) => c === 'y');
@@ -117,7 +118,7 @@ const jimengRows: ModelRow[] = JIMENG_MODELS.map((model) => ({
   defaultParams: {},
 }));
 
-/** The twelve image and video providers whose keys the key view edits, in display order. */
+/** The image and video providers whose keys the key view edits, in display order. */
 export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = Object.freeze({
   doubao: entry(
     {
@@ -203,10 +204,11 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
       baseUrl: 'https://api.openai.com/v1',
       authType: 'bearer',
       officialDocsUrl: 'https://platform.openai.com/docs/guides/video-generation',
-      features: features('nynnyy'),
+      // The same OpenAI key also makes pictures (gpt-image-1, https://platform.openai.com/docs/models, read 2026-12-18).
+      features: features('yyynyy'),
     },
-    // OpenAI shut its video API and the Sora models down on 2026-09-24: no model to offer.
-    [],
+    // OpenAI shut its video API and the Sora models down on 2026-09-24: only its image model is offered.
+    [{ id: 'gpt-image-1', name: 'GPT Image 1', description: 'OpenAI 图片生成模型', supportedAspectRatios: ['1:1', '3:2', '2:3'], defaultParams: {} }],
   ),
   lumaAI: entry(
     {
@@ -283,9 +285,61 @@ export const ProviderCatalog: Readonly<Record<string, ProviderCatalogEntry>> = O
     },
     [{ id: 'hailuo-video-2.3', name: 'Video-2.3', description: '海螺AI最新视频生成模型', maxDuration: 10, supportedAspectRatios: ratiosVideo, defaultParams: { fps: 24, duration: 6 } }],
   ),
+  stabilityAI: entry(
+    {
+      name: 'Stability AI',
+      description: 'Stability AI图片生成 (Stable Image)',
+      baseUrl: 'https://api.stability.ai',
+      authType: 'api-key',
+      officialDocsUrl: 'https://platform.stability.ai/docs/api-reference',
+      features: features('ynyynn'),
+    },
+    // The Stable Image services and SD 3.5 models of https://platform.stability.ai/docs/api-reference (read 2026-12-18).
+    [
+      { id: 'stable-image-core', name: 'Stable Image Core', description: '快速图片生成', supportedAspectRatios: stabilityRatios, defaultParams: {} },
+      { id: 'stable-image-ultra', name: 'Stable Image Ultra', description: '最高质量图片生成', supportedAspectRatios: stabilityRatios, defaultParams: {} },
+      { id: 'sd3.5-large', name: 'Stable Diffusion 3.5 Large', description: 'SD 3.5 大模型', supportedAspectRatios: stabilityRatios, defaultParams: {} },
+    ],
+  ),
+  ideogram: entry(
+    {
+      name: 'Ideogram',
+      description: 'Ideogram图片生成 (擅长文字)',
+      baseUrl: 'https://api.ideogram.ai',
+      authType: 'api-key',
+      officialDocsUrl: 'https://developer.ideogram.ai/api-reference',
+      features: features('ynyynn'),
+    },
+    // Ideogram 3.0, served at /v1/ideogram-v3 (https://developer.ideogram.ai/api-reference, read 2026-12-18).
+    [{ id: 'V_3', name: 'Ideogram 3.0', description: '最新图片生成模型', defaultParams: {} }],
+  ),
+  leonardoAI: entry(
+    {
+      name: 'Leonardo AI',
+      description: 'Leonardo AI图片生成',
+      baseUrl: 'https://cloud.leonardo.ai/api/rest',
+      authType: 'api-key',
+      officialDocsUrl: 'https://docs.leonardo.ai/reference/creategeneration',
+      features: features('ynyynn'),
+    },
+    // The platform model the client runs (https://docs.leonardo.ai, read 2026-12-18).
+    [{ id: 'de7d3faf-762f-48e0-b3b7-9d0ac3a3fcf3', name: 'Leonardo Phoenix 1.0', description: '图片生成', defaultParams: {} }],
+  ),
+  recraftAI: entry(
+    {
+      name: 'Recraft AI',
+      description: 'Recraft AI图片生成',
+      baseUrl: 'https://external.api.recraft.ai/v1',
+      authType: 'api-key',
+      officialDocsUrl: 'https://www.recraft.ai/docs/api-reference/usage',
+      features: features('ynyynn'),
+    },
+    // https://www.recraft.ai/docs/api-reference/usage (read 2026-12-18).
+    [{ id: 'recraftv3', name: 'Recraft V3', description: '图片生成 (写实、插画、矢量风格)', defaultParams: {} }],
+  ),
 });
 
-/** The key-catalog entry of a provider, or undefined for an id outside the twelve. */
+/** The key-catalog entry of a provider, or undefined for an id outside the catalog. */
 export function getProviderCatalogEntry(id: string): ProviderCatalogEntry | undefined {
   return Object.hasOwn(ProviderCatalog, id) ? ProviderCatalog[id] : undefined;
 }

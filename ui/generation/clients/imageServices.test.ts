@@ -2,30 +2,22 @@
 // Stability AI, Ideogram and Recraft against their strict fakes. Each client's protocol is its table:
 // method, path, credential scheme, required fields and value forms, the answer and the field the result
 // is read from; then refusals with the service's own text, references, and keys kept out of every text.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
-import { type Fakes, type RecordedRequest, startFakes } from '../../../tests/fakes/index.mjs';
+import { type Fakes, type RecordedRequest } from '../../../tests/fakes/index.mjs';
+import { fakesWithConsole } from './fakesTestbed';
 import { IdeogramAdapter } from './ideogram/ideogramAdapter';
 import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
 import { StabilityAIAdapter } from './stability/stabilityAIAdapter';
 
+const testbed = fakesWithConsole();
 let fakes: Fakes;
 let lines: string[];
-
-beforeAll(async () => {
-  fakes = await startFakes();
-});
-afterAll(() => fakes.close());
 beforeEach(() => {
-  fakes.reset();
-  lines = [];
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => {
-      lines.push(args.map((arg) => (typeof arg === 'string' ? arg : JSON.stringify(arg))).join(' '));
-    });
-  }
+  fakes = testbed.fakes();
+  lines = testbed.lines();
 });
 
 const key = (service: string) => fakes.credentials[service].apiKey;

@@ -1,31 +1,23 @@
 // @vitest-environment node
 // Every client against its recording fake: path, method, credential form, body fields,
 // size and ratio mapping, and the answer the run receives.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
-import { type Fakes, type RecordedRequest, klingToken, startFakes } from '../../../tests/fakes/index.mjs';
+import { type Fakes, type RecordedRequest, klingToken } from '../../../tests/fakes/index.mjs';
+import { fakesWithConsole } from './fakesTestbed';
 import { KlingAdapter } from './kling/klingAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
 import { OpenAISoraAdapter } from './openai/openAISoraAdapter';
 
+const testbed = fakesWithConsole();
 let fakes: Fakes;
 let lines: string[];
-
-beforeAll(async () => {
-  fakes = await startFakes();
-});
-afterAll(() => fakes.close());
 beforeEach(() => {
-  fakes.reset();
-  lines = [];
-  for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-    vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => {
-      lines.push(args.map((arg) => (typeof arg === 'string' ? arg : JSON.stringify(arg))).join(' '));
-    });
-  }
+  fakes = testbed.fakes();
+  lines = testbed.lines();
 });
 
 const key = (service: string) => fakes.credentials[service].apiKey;

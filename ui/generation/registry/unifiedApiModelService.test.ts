@@ -31,7 +31,8 @@ beforeEach(() => {
 function everyProviderConfigured() {
   const configs: Record<string, Partial<ProviderKeyConfig>> = {};
   const keys: Record<string, string> = {};
-  for (const id of ['doubao', 'kling', 'jimeng', 'midjourney', 'stableDiffusion', 'seedream', 'openaiSora', 'lumaAI', 'haiperAI', 'pikaLabs', 'minimax', 'adobeFirefly', 'hailuo']) {
+  for (const id of ['doubao', 'kling', 'jimeng', 'midjourney', 'stableDiffusion', 'seedream', 'openaiSora', 'lumaAI', 'haiperAI', 'pikaLabs', 'minimax', 'adobeFirefly', 'hailuo',
+    'stabilityAI', 'ideogram', 'leonardoAI', 'recraftAI']) {
     configs[id] = { apiKey: `apiKey_${id}`, accessKey: `accessKey_${id}`, secretKey: `secretKey_${id}` };
     keys[`apiKey_${id}`] = `key-${id}`;
     keys[`accessKey_${id}`] = `ak-${id}`;
@@ -54,9 +55,9 @@ describe('model availability', () => {
 
   it('lists every model of a type, configured or not, in registry order', async () => {
     const service = await load();
-    expect(service.getModelsByType('image')).toHaveLength(12);
-    expect(service.getModelsByType('video')).toHaveLength(13);
-    expect(service.getModelsByType('audio')).toHaveLength(3);
+    expect(service.getModelsByType('image')).toHaveLength(16);
+    expect(service.getModelsByType('video')).toHaveLength(12);
+    expect(service.getModelsByType('audio')).toHaveLength(2);
     expect(service.getModelsByType('image').every((r) => !r.isAvailable && r.authConfig === null)).toBe(true);
   });
 
@@ -74,7 +75,7 @@ describe('model availability', () => {
     expect(service.isModelAvailable('kling-v1')).toBe(true);
   });
 
-  it('offers nineteen models when every key-catalog provider is configured, and never the rest', async () => {
+  it('offers every model whose provider has a key card when all are configured, and never the rest', async () => {
     const service = await load(...everyProviderConfigured());
     const offered = service.getModelsByType('image').concat(service.getModelsByType('video'), service.getModelsByType('audio'));
     const availability = Object.fromEntries(offered.map((r) => [r.modelId, r.isAvailable]));
@@ -94,10 +95,15 @@ describe('model availability', () => {
       'minimax-image-01': true,
       'speech-2.8-hd': true,
       'hailuo-video-2.3': true,
+      'leonardo-v3': true,
+      'ideogram-v3': true,
+      'stable-image-core': true,
+      'stable-image-ultra': true,
+      'sd3.5-large': true,
+      'recraftv3': true,
+      // The OpenAI key of the Sora card also makes pictures.
+      'gpt-image-1': true,
       // Never offered: the key catalog has no such provider.
-      'leonardo-v3': false,
-      'ideogram-v2': false,
-      'stability-sdxl': false,
       'wan2.2-t2v-a14b': false,
       // Keys saved on the cards under the models' own provider ids.
       'luma-dream-machine': true,
@@ -107,7 +113,23 @@ describe('model availability', () => {
       // Firefly's client id and secret, saved on its card.
       'adobe-firefly-3': true,
     });
-    for (const secret of ['key-doubao', 'ak-kling', 'sk-kling', 'key-minimax']) expect(logged).not.toContain(secret);
+    for (const secret of ['key-doubao', 'ak-kling', 'sk-kling', 'key-minimax', 'key-stabilityAI']) expect(logged).not.toContain(secret);
+  });
+
+  it.each([
+    ['stabilityAI', ['stable-image-core', 'stable-image-ultra', 'sd3.5-large']],
+    ['ideogram', ['ideogram-v3']],
+    ['leonardoAI', ['leonardo-v3']],
+    ['recraftAI', ['recraftv3']],
+    ['openaiSora', ['gpt-image-1']],
+  ])('a key saved on the %s card offers its image models at once', async (provider, models) => {
+    const service = await load();
+    const { useApiConfigStore } = await import('../stores/apiConfigStore');
+    expect(ids(service.getAvailableModelsByType('image'))).toEqual([]);
+    useApiConfigStore.getState().setAPIKey(provider, `${provider}-secret`);
+    useApiConfigStore.getState().setProviderEnabled(provider, true);
+    expect(ids(service.getAvailableModelsByType('image'))).toEqual(models);
+    expect(logged).not.toContain(`${provider}-secret`);
   });
 
   it('warns why a provider is not configured', async () => {

@@ -115,7 +115,8 @@ describe('key store', () => {
       ['doubao with an empty key', (s) => { s.getState().setAPIKey('doubao', ''); s.getState().setProviderEnabled('doubao', true); }, 'doubao', false],
       ['kling with the access key only', (s) => { s.getState().setAccessKey('kling', 'a'); s.getState().setProviderEnabled('kling', true); }, 'kling', false],
       ['kling with both', (s) => { s.getState().setAccessKey('kling', 'a'); s.getState().setSecretKey('kling', 'b'); s.getState().setProviderEnabled('kling', true); }, 'kling', true],
-      ['an id outside the key catalog', (s) => { s.getState().setAPIKey('leonardoAI', 'k'); s.getState().setProviderEnabled('leonardoAI', true); }, 'leonardoAI', false],
+      ['an id outside the key catalog', (s) => { s.getState().setAPIKey('flux', 'k'); s.getState().setProviderEnabled('flux', true); }, 'flux', false],
+      ['a card that takes one API key', (s) => { s.getState().setAPIKey('leonardoAI', 'k'); s.getState().setProviderEnabled('leonardoAI', true); }, 'leonardoAI', true],
       ['no record', () => {}, 'doubao', false],
     ];
     it.each(cases)('%s', async (_label, arrange, id, expected) => {

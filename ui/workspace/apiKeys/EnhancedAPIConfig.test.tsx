@@ -137,11 +137,11 @@ describe('provider key view', () => {
   it('the video filter hides the image-only providers', () => {
     render(<EnhancedAPIConfig />);
     fireEvent.click(screen.getByRole('button', { name: '视频生成' }));
-    for (const id of ['midjourney', 'stableDiffusion', 'seedream']) expect(card(id)).toBeNull();
+    for (const id of ['midjourney', 'stableDiffusion', 'seedream', 'stabilityAI', 'ideogram', 'leonardoAI', 'recraftAI']) expect(card(id)).toBeNull();
     expect(card('kling')).not.toBeNull();
     fireEvent.click(screen.getByRole('button', { name: '图片生成' }));
-    expect(card('openaiSora')).toBeNull();
-    expect(card('midjourney')).not.toBeNull();
+    expect(card('lumaAI')).toBeNull();
+    for (const id of ['midjourney', 'stabilityAI', 'ideogram', 'leonardoAI', 'recraftAI', 'openaiSora']) expect(card(id)).not.toBeNull();
   });
 
   it('clearing asks first; no keeps both stores', async () => {
