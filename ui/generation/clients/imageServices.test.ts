@@ -118,9 +118,15 @@ describe('refusals come back with the service text, never with the key', () => {
   });
 
   it('recraft: a setting the model does not take is refused with its reason', async () => {
-    const result = await clients.recraft().generateImage({ prompt: 'cat', style: 'icon' });
+    fakes.script({ service: 'recraft', method: 'POST', status: 400, body: { code: 'invalid_request', message: 'style icon is not available for recraftv3' } });
+    const result = await clients.recraft().generateImage({ prompt: 'cat' });
     expect(result).toMatchObject({ status: 'failed', error: 'API Error: 400 - style icon is not available for recraftv3' });
     expect(result.error).not.toContain(key('recraft'));
+  });
+
+  it('recraft: a style word of the node that is not Recraft\'s sends the default style', async () => {
+    for (const style of ['none', 'icon', 'cinematic']) await clients.recraft().generateImage({ prompt: 'cat', style });
+    expect(fakes.requests({ service: 'recraft' }).map((r) => r.json.style)).toEqual(['realistic_image', 'realistic_image', 'realistic_image']);
   });
 
   it('stability: the service refuses an empty prompt with its own words', async () => {

@@ -14,11 +14,17 @@ const DEFAULT_STYLE = 'realistic_image';
 const DEFAULT_STRENGTH = 0.5;
 
 const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+// The base styles Recraft V3 takes by name.
+const V3_STYLES = new Set(['any', 'realistic_image', 'digital_illustration', 'vector_illustration', 'logo_raster']);
 
-/** A style name goes as `style`, a style the user made (its UUID) as `style_id`: the service takes one of them. */
+/**
+ * A Recraft style name goes as `style`, a style the user made (its UUID) as `style_id`: the service
+ * takes one of them. Any other style word of the node (its "none", another service's name) is not Recraft's.
+ */
 function styleFields(style: unknown): Record<string, string> {
-  const chosen = typeof style === 'string' && style.trim() !== '' ? style.trim() : DEFAULT_STYLE;
-  return uuidPattern.test(chosen) ? { style_id: chosen } : { style: chosen };
+  const chosen = typeof style === 'string' ? style.trim() : '';
+  if (uuidPattern.test(chosen)) return { style_id: chosen };
+  return { style: V3_STYLES.has(chosen) ? chosen : DEFAULT_STYLE };
 }
 
 /**
