@@ -236,7 +236,8 @@ describe('the other service clients in the program', { skip: !existsSync(testPro
         if (row.media) assert.match(result.resultUrl, new RegExp(`^http://127\\.0\\.0\\.1:\\d+/media/${row.media.replace('.', '\\.')}$`));
         else assert.match(result.resultUrl, /^data:image\/png;base64,iVBOR/);
         const accepted = fakes.requests({ service: row.service }).filter((r) => [200, 201, 202].includes(r.status));
-        assert.ok(accepted.length > 0 && accepted.every((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`));
+        const credential = row.credential ?? ((r) => r.headers.authorization === `Bearer ${fakes.credentials[row.service].apiKey}`);
+        assert.ok(accepted.length > 0 && accepted.every(credential));
         assert.equal(accepted.filter((r) => r.method === 'GET').length, row.reads);
         if (row.reads) assert.equal(progress.at(-1), 100);
       });
