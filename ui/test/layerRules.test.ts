@@ -30,9 +30,12 @@ function specifier(from: string, target: string): string {
 }
 
 let eslint: ESLint;
-beforeAll(() => {
+beforeAll(async () => {
   eslint = new ESLint({ cwd: ui });
-});
+  // The first lint loads the configuration, the plugins and the parser: a busy
+  // machine takes longer than one case may, so that is paid for here.
+  await eslint.lintText('export {};\n', { filePath: join(ui, 'base/layerProbe.ts') });
+}, 180_000);
 
 async function layerErrors(from: string, code: string): Promise<string[]> {
   const [result] = await eslint.lintText(code, { filePath: join(ui, from) });
