@@ -10,15 +10,19 @@ export function isQuotaExceeded(error: unknown): boolean {
   return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
 }
 
+export type StorageBacking = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
 export interface SafeStorageHooks {
   /** Where the state is kept; the page's local storage by default. */
-  backing?: () => Storage;
+  backing?: () => StorageBacking | null;
   onQuotaExceeded?: (key: string) => void;
+  /** Told of every refused write in place of the default log line (the notice still shows). */
+  onWriteFailed?: (key: string, error: unknown) => void;
 }
 
 const keysWithNoticeShown = new Set<string>();
 
-function backingStorage(hooks: SafeStorageHooks): Storage | null {
+function backingStorage(hooks: SafeStorageHooks): StorageBacking | null {
   try {
     return hooks.backing ? hooks.backing() : window.localStorage;
   } catch {
@@ -26,8 +30,8 @@ function backingStorage(hooks: SafeStorageHooks): Storage | null {
   }
 }
 
-/** A string storage whose reads and writes never throw. */
-export function safeStateStorage(hooks: SafeStorageHooks = {}): StateStorage {
+/** A string storage whose reads and writes never throw; a write answers whether it was kept. */
+export function safeStateStorage(hooks: SafeStorageHooks = {}): StateStorage<boolean> {
   const notify = hooks.onQuotaExceeded ?? (() => showStorageFullNotice());
   return {
     getItem(key) {
@@ -41,26 +45,29 @@ export function safeStateStorage(hooks: SafeStorageHooks = {}): StateStorage {
     setItem(key, value) {
       try {
         const storage = backingStorage(hooks);
-        if (!storage) return;
+        if (!storage) return false;
         storage.setItem(key, value);
         keysWithNoticeShown.delete(key);
+        return true;
       } catch (error) {
-        if (isQuotaExceeded(error)) {
-          console.error(`本地存储空间不足，${key} 未能写入，状态保留在内存中`);
-          if (!keysWithNoticeShown.has(key)) {
-            keysWithNoticeShown.add(key);
-            notify(key);
-          }
-        } else {
-          console.error(`写入本地存储失败 (${key}):`, error);
+        const quota = isQuotaExceeded(error);
+        if (hooks.onWriteFailed) hooks.onWriteFailed(key, error);
+        else if (quota) console.error(`本地存储空间不足，${key} 未能写入，状态保留在内存中`);
+        else console.error(`写入本地存储失败 (${key}):`, error);
+        if (quota && !keysWithNoticeShown.has(key)) {
+          keysWithNoticeShown.add(key);
+          notify(key);
         }
+        return false;
       }
     },
     removeItem(key) {
       try {
         backingStorage(hooks)?.removeItem(key);
+        return true;
       } catch (error) {
         console.error(`删除本地存储失败 (${key}):`, error);
+        return false;
       }
     },
   };

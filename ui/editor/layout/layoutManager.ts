@@ -1,8 +1,8 @@
 // The registry of the workspace's panels: their configuration, their open state,
 // size and place, kept in local storage under "layout-manager".
 import { isRecord, isUnsafeKey } from '../../base/plainObject';
-import { isQuotaExceeded } from '../../base/safeStorage';
-import { showStorageFullNotice } from '../../base/storageNotice';
+import type { StorageBacking } from '../../base/safeStorage';
+import { storedRecord, type StoredRecord } from '../../base/storedRecord';
 import { defaultPanelState, workspacePanels, type PanelConfig, type PanelPosition, type PanelState } from './panels';
 
 export const LAYOUT_STORAGE_KEY = 'layout-manager';
@@ -11,9 +11,10 @@ export const LOAD_FAILED = '加载布局配置失败:';
 
 export type PanelStates = Record<string, PanelState>;
 type Listener = (states: PanelStates) => void;
+type StateMap = Map<string, PanelState>;
 
 export interface LayoutEnvironment {
-  storage: () => Storage | null;
+  storage: () => StorageBacking | null;
   viewport: () => { width: number; height: number };
 }
 
@@ -63,24 +64,44 @@ export class LayoutManager {
   }
 
   private configs = new Map<string, PanelConfig>();
-  private states = new Map<string, PanelState>();
-  private listeners = new Set<Listener>();
+  private readonly record: StoredRecord<StateMap>;
   private snapshot: PanelStates = {};
-  private fullNoticeShown = false;
+  private snapshotOf: StateMap | null = null;
 
   constructor(
     panels: readonly PanelConfig[] = workspacePanels,
     private readonly environment: LayoutEnvironment = browserEnvironment,
   ) {
-    for (const config of panels) this.registerPanel(config);
-    this.load();
-    this.snapshot = this.copyStates();
+    for (const config of panels) if (!isUnsafeKey(config.id)) this.configs.set(config.id, { ...config });
+    this.record = storedRecord({
+      key: LAYOUT_STORAGE_KEY,
+      initial: () => this.defaultStates(),
+      read: (record) => {
+        const pairs = checkStoredLayout(record);
+        if (!pairs) throw new Error('布局记录格式不正确');
+        const states = this.defaultStates();
+        for (const [id, state] of pairs) states.set(id, state);
+        return states;
+      },
+      write: (states) => ({ panels: [...states.entries()], timestamp: new Date().toISOString() }),
+      backing: () => environment.storage(),
+      onReadFailed: (error) => console.error(LOAD_FAILED, error),
+      onWriteFailed: (error) => console.error(SAVE_FAILED, error),
+    });
+  }
+
+  private get states(): StateMap {
+    return this.record.get();
+  }
+
+  private defaultStates(): StateMap {
+    return new Map([...this.configs.values()].map((config) => [config.id, defaultPanelState(config)]));
   }
 
   registerPanel(config: PanelConfig): void {
     if (isUnsafeKey(config.id)) return;
     this.configs.set(config.id, { ...config });
-    if (!this.states.has(config.id)) this.states.set(config.id, defaultPanelState(config));
+    if (!this.states.has(config.id)) this.record.set(new Map(this.states).set(config.id, defaultPanelState(config)));
   }
 
   getPanelConfig(id: string): PanelConfig | undefined {
@@ -93,6 +114,11 @@ export class LayoutManager {
 
   /** The latest copy of the state map; the same object until the next change. */
   getAllStates(): PanelStates {
+    if (this.snapshotOf !== this.states) {
+      this.snapshotOf = this.states;
+      this.snapshot = {};
+      for (const [id, state] of this.states) this.snapshot[id] = { ...state };
+    }
     return this.snapshot;
   }
 
@@ -103,10 +129,7 @@ export class LayoutManager {
   setPanelState(id: string, fields: Partial<PanelState>): void {
     if (isUnsafeKey(id)) return;
     const current = this.states.get(id) ?? { isOpen: false };
-    this.states.set(id, { ...current, ...fields });
-    this.snapshot = this.copyStates();
-    for (const listener of [...this.listeners]) listener(this.snapshot);
-    this.save();
+    this.record.set(new Map(this.states).set(id, { ...current, ...fields }));
   }
 
   togglePanel(id: string): void {
@@ -134,10 +157,7 @@ export class LayoutManager {
   }
 
   subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
+    return this.record.subscribe(() => listener(this.getAllStates()));
   }
 
   resetToDefault(): void {
@@ -167,49 +187,6 @@ export class LayoutManager {
       const state = this.states.get(id);
       this.setPanelState(id, { x: offset, y: height - size(state?.height, 150) });
       offset += size(state?.width, 300) + 10;
-    }
-  }
-
-  private copyStates(): PanelStates {
-    const copy: PanelStates = {};
-    for (const [id, state] of this.states) copy[id] = { ...state };
-    return copy;
-  }
-
-  private load(): void {
-    let text: string | null | undefined;
-    try {
-      text = this.environment.storage()?.getItem(LAYOUT_STORAGE_KEY);
-    } catch (error) {
-      console.error(LOAD_FAILED, error);
-      return;
-    }
-    if (text == null) return;
-    let pairs: Array<[string, PanelState]> | null;
-    try {
-      pairs = checkStoredLayout(JSON.parse(text));
-    } catch (error) {
-      console.error(LOAD_FAILED, error);
-      return;
-    }
-    if (!pairs) {
-      console.error(LOAD_FAILED, new Error('布局记录格式不正确'));
-      return;
-    }
-    for (const [id, state] of pairs) this.states.set(id, state);
-  }
-
-  private save(): void {
-    try {
-      const record = { panels: [...this.states.entries()], timestamp: new Date().toISOString() };
-      this.environment.storage()?.setItem(LAYOUT_STORAGE_KEY, JSON.stringify(record));
-      this.fullNoticeShown = false;
-    } catch (error) {
-      console.error(SAVE_FAILED, error);
-      if (isQuotaExceeded(error) && !this.fullNoticeShown) {
-        this.fullNoticeShown = true;
-        showStorageFullNotice();
-      }
     }
   }
 }

@@ -3,8 +3,8 @@
 // refused for lack of space keeps what was stored and says so once.
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { checkGraph } from '../../graph/graphShape';
-import { isQuotaExceeded } from '../../base/safeStorage';
-import { showStorageFullNotice } from '../../base/storageNotice';
+import { isRecord } from '../../base/plainObject';
+import { isQuotaExceeded, safeStateStorage } from '../../base/safeStorage';
 
 export const SAVED_WORKFLOWS_KEY = 'saved_workflows';
 export const WORKFLOW_VERSIONS_KEY = 'workflow_versions';
@@ -25,47 +25,29 @@ export interface SavedWorkflowSummary {
   date: string;
 }
 
-function storage(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
+// Reads and writes never throw; a write refused for lack of space shows the one notice.
+const storage = safeStateStorage({
+  onWriteFailed: (key, error) => {
+    if (isQuotaExceeded(error)) console.error(`本地存储空间不足，${key} 未能写入`);
+    else console.error(`写入本地存储失败 (${key}):`, error);
+  },
+});
 
 /** Entries in stored order; a Map so that no name can reach an object's prototype. */
 function readTable(key: string): Map<string, unknown> {
   let parsed: unknown;
   try {
-    const text = storage()?.getItem(key);
+    const text = storage.getItem(key) as string | null;
     parsed = text == null ? {} : JSON.parse(text);
   } catch {
     return new Map();
   }
-  if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return new Map();
-  return new Map(Object.entries(parsed));
+  return isRecord(parsed) ? new Map(Object.entries(parsed)) : new Map();
 }
-
-let fullNoticeShown = false;
 
 /** Answers whether the table was written. */
 function writeTable(key: string, table: Map<string, unknown>): boolean {
-  try {
-    storage()?.setItem(key, JSON.stringify(Object.fromEntries(table)));
-    fullNoticeShown = false;
-    return true;
-  } catch (error) {
-    if (isQuotaExceeded(error)) {
-      console.error(`本地存储空间不足，${key} 未能写入`);
-      if (!fullNoticeShown) {
-        fullNoticeShown = true;
-        showStorageFullNotice();
-      }
-    } else {
-      console.error(`写入本地存储失败 (${key}):`, error);
-    }
-    return false;
-  }
+  return storage.setItem(key, JSON.stringify(Object.fromEntries(table)));
 }
 
 function asSaved(value: unknown): SavedWorkflow | null {

@@ -2,67 +2,29 @@ import { cloneDefaults, defaultSettings, type AllSettings, type CategoryName } f
 import { isPlainObject } from '../../base/plainObject';
 import { mergeSettings, sanitizedCopy } from './mergeSettings';
 import { Logger } from '../../base/logger';
-import { isQuotaExceeded } from '../../base/safeStorage';
-import { showStorageFullNotice } from '../../base/storageNotice';
+import type { StorageBacking } from '../../base/safeStorage';
+import { storedRecord, type StoredRecord } from '../../base/storedRecord';
 
 export const SETTINGS_KEY = 'user_settings';
 export const FILE_TAGS_KEY = 'file_tags';
 export const SAVE_DELAY_MS = 500;
 
 type Partial2<T> = { [K in keyof T]?: Partial<T[K]> };
-type StorageLike = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+// A Map, so that any path text (even "__proto__") is just a key.
+type FileTags = Map<string, string[]>;
 
-/** Delays one kind of write until changes stop for `delayMs`; keeps it pending while writing fails. */
-class DebouncedWrite {
-  private timer: ReturnType<typeof setTimeout> | null = null;
-  private changed = false;
-  private noticeShown = false;
+function readSettings(record: unknown): AllSettings {
+  if (!isPlainObject(record)) throw new Error('存储的设置不是对象');
+  return mergeSettings(cloneDefaults(), record);
+}
 
-  constructor(
-    private readonly delayMs: number,
-    private readonly write: () => void,
-  ) {}
-
-  schedule(): void {
-    this.changed = true;
-    this.cancel();
-    this.timer = setTimeout(() => {
-      this.timer = null;
-      this.run();
-    }, this.delayMs);
+function readFileTags(record: unknown): FileTags {
+  if (!isPlainObject(record)) throw new Error('存储的文件标签不是对象');
+  const tags: FileTags = new Map();
+  for (const [path, list] of Object.entries(record)) {
+    if (Array.isArray(list) && list.length > 0) tags.set(path, list.map(String));
   }
-
-  cancel(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = null;
-  }
-
-  /** Writes now when a change is pending. */
-  run(): void {
-    if (!this.changed) return;
-    try {
-      this.write();
-      this.changed = false;
-      this.noticeShown = false;
-    } catch (error) {
-      // The change stays marked so the next change writes it again; a full
-      // storage is told to the user once until a write succeeds.
-      if (isQuotaExceeded(error) && !this.noticeShown) {
-        this.noticeShown = true;
-        showStorageFullNotice();
-      }
-    }
-  }
-
-  flush(): void {
-    this.cancel();
-    this.run();
-  }
-
-  forget(): void {
-    this.cancel();
-    this.changed = false;
-  }
+  return tags;
 }
 
 export class SettingsService {
@@ -73,61 +35,39 @@ export class SettingsService {
     return SettingsService.instance;
   }
 
-  private settings: AllSettings;
-  // A Map, so that any path text (even "__proto__") is just a key.
-  private fileTags: Map<string, string[]>;
-  private readonly settingsWrite: DebouncedWrite;
-  private readonly tagsWrite: DebouncedWrite;
+  // Both kept records write once changes stop for SAVE_DELAY_MS.
+  private readonly settingsRecord: StoredRecord<AllSettings>;
+  private readonly tagsRecord: StoredRecord<FileTags>;
 
-  constructor(private readonly storage: StorageLike = window.localStorage) {
-    this.settings = this.loadSettings();
-    this.fileTags = this.loadFileTags();
-    this.settingsWrite = new DebouncedWrite(SAVE_DELAY_MS, () => {
-      try {
-        this.storage.setItem(SETTINGS_KEY, JSON.stringify(this.settings));
-      } catch (error) {
-        Logger.error('保存用户设置失败:', error);
-        throw error;
-      }
+  constructor(storage: StorageBacking = window.localStorage) {
+    const backing = () => storage;
+    this.settingsRecord = storedRecord({
+      key: SETTINGS_KEY,
+      initial: cloneDefaults,
+      read: readSettings,
+      backing,
+      writeDelayMs: SAVE_DELAY_MS,
+      onReadFailed: (error) => Logger.error('加载用户设置失败:', error),
+      onWriteFailed: (error) => Logger.error('保存用户设置失败:', error),
     });
-    this.tagsWrite = new DebouncedWrite(SAVE_DELAY_MS, () => {
-      try {
-        this.storage.setItem(FILE_TAGS_KEY, JSON.stringify(Object.fromEntries(this.fileTags)));
-      } catch (error) {
-        Logger.error('保存文件标签失败:', error);
-        throw error;
-      }
+    this.tagsRecord = storedRecord({
+      key: FILE_TAGS_KEY,
+      initial: (): FileTags => new Map(),
+      read: readFileTags,
+      write: (tags) => Object.fromEntries(tags),
+      backing,
+      writeDelayMs: SAVE_DELAY_MS,
+      onReadFailed: (error) => Logger.error('加载文件标签失败:', error),
+      onWriteFailed: (error) => Logger.error('保存文件标签失败:', error),
     });
   }
 
-  private loadSettings(): AllSettings {
-    try {
-      const text = this.storage.getItem(SETTINGS_KEY);
-      if (text === null) return cloneDefaults();
-      const parsed: unknown = JSON.parse(text);
-      if (!isPlainObject(parsed)) throw new Error('存储的设置不是对象');
-      return mergeSettings(cloneDefaults(), parsed);
-    } catch (error) {
-      Logger.error('加载用户设置失败:', error);
-      return cloneDefaults();
-    }
+  private get settings(): AllSettings {
+    return this.settingsRecord.get();
   }
 
-  private loadFileTags(): Map<string, string[]> {
-    const tags = new Map<string, string[]>();
-    try {
-      const text = this.storage.getItem(FILE_TAGS_KEY);
-      if (text === null) return tags;
-      const parsed: unknown = JSON.parse(text);
-      if (!isPlainObject(parsed)) throw new Error('存储的文件标签不是对象');
-      for (const [path, list] of Object.entries(parsed)) {
-        if (Array.isArray(list) && list.length > 0) tags.set(path, list.map(String));
-      }
-      return tags;
-    } catch (error) {
-      Logger.error('加载文件标签失败:', error);
-      return new Map();
-    }
+  private set settings(next: AllSettings) {
+    this.settingsRecord.set(next);
   }
 
   getAllSettings(): AllSettings {
@@ -137,7 +77,6 @@ export class SettingsService {
   updateAllSettings(partial: Partial2<AllSettings> | Record<string, unknown>): void {
     if (!isPlainObject(partial)) return;
     this.settings = mergeSettings(this.settings, partial);
-    this.settingsWrite.schedule();
   }
 
   private category<K extends CategoryName>(name: K): AllSettings[K] {
@@ -147,7 +86,6 @@ export class SettingsService {
   private updateCategory(name: CategoryName, partial: Record<string, unknown>): void {
     if (!isPlainObject(partial)) return;
     this.settings = { ...this.settings, [name]: { ...this.settings[name], ...sanitizedCopy(partial) } };
-    this.settingsWrite.schedule();
   }
 
   getUserSettings() { return this.category('user'); }
@@ -168,12 +106,10 @@ export class SettingsService {
 
   resetToDefaults(): void {
     this.settings = cloneDefaults();
-    this.settingsWrite.schedule();
   }
 
   resetCategoryToDefaults(name: CategoryName): void {
     this.settings = { ...this.settings, [name]: structuredClone(defaultSettings[name]) };
-    this.settingsWrite.schedule();
   }
 
   exportSettings(): string {
@@ -186,7 +122,6 @@ export class SettingsService {
       const parsed: unknown = JSON.parse(text);
       if (!isPlainObject(parsed)) throw new Error('设置文件必须是 JSON 对象');
       this.settings = mergeSettings(cloneDefaults(), parsed);
-      this.settingsWrite.schedule();
       return true;
     } catch (error) {
       Logger.error('导入设置失败:', error);
@@ -195,13 +130,14 @@ export class SettingsService {
   }
 
   getFileTags(path: string): string[] {
-    return [...(this.fileTags.get(path) ?? [])];
+    return [...(this.tagsRecord.get().get(path) ?? [])];
   }
 
   setFileTags(path: string, tags: string[]): void {
-    if (tags.length === 0) this.fileTags.delete(path);
-    else this.fileTags.set(path, [...tags]);
-    this.tagsWrite.schedule();
+    const next = new Map(this.tagsRecord.get());
+    if (tags.length === 0) next.delete(path);
+    else next.set(path, [...tags]);
+    this.tagsRecord.set(next);
   }
 
   toggleFileTag(path: string, tag: string): string[] {
@@ -212,19 +148,13 @@ export class SettingsService {
   }
 
   clearAllTags(): void {
-    this.fileTags = new Map();
-    this.tagsWrite.forget();
-    try {
-      this.storage.removeItem(FILE_TAGS_KEY);
-    } catch (error) {
-      Logger.error('清除文件标签失败:', error);
-    }
+    this.tagsRecord.remove();
   }
 
   /** Performs both pending writes at once. */
   flush(): void {
-    this.settingsWrite.flush();
-    this.tagsWrite.flush();
+    this.settingsRecord.flush();
+    this.tagsRecord.flush();
   }
 }
 

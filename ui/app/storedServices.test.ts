@@ -1,0 +1,104 @@
+// Every service that keeps records in local storage, over one table: a full
+// storage shows one notice and keeps the change in memory, and a damaged key
+// leaves the service's other keys loading.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resetStorageNotices } from '../base/safeStorage';
+import { STORAGE_FULL_NOTICE } from '../base/storageNotice';
+import { LayoutManager } from '../editor/layout/layoutManager';
+import { SettingsService } from '../workspace/settings/SettingsService';
+
+interface ServiceCase<S> {
+  name: string;
+  /** A new instance over the page's local storage. */
+  make(): S;
+  /** Writes pending changes, where the service delays them. */
+  flush?(service: S): void;
+  /** One change, made twice in the full-storage case. */
+  change(service: S, round: number): void;
+  /** Whether the service holds the change of `round`. */
+  holds(service: S, round: number): boolean;
+  /** Stores a recognisable value under every key. */
+  seed(service: S): void;
+  /** For each stored key, whether the seeded value loaded. */
+  loaded(service: S): Record<string, boolean>;
+  dispose?(service: S): void;
+}
+
+const row = <S,>(entry: ServiceCase<S>) => entry as unknown as ServiceCase<unknown>;
+
+const services: Array<ServiceCase<unknown>> = [
+  row<SettingsService>({
+    name: 'SettingsService',
+    make: () => new SettingsService(),
+    flush: (service) => service.flush(),
+    change: (service, round) => service.updateUserSettings({ language: `lang-${round}` }),
+    holds: (service, round) => service.getUserSettings().language === `lang-${round}`,
+    seed: (service) => {
+      service.updateInterfaceSettings({ gridSize: 7 });
+      service.setFileTags('/a.png', ['kept']);
+    },
+    loaded: (service) => ({
+      user_settings: service.getInterfaceSettings().gridSize === 7,
+      file_tags: service.getFileTags('/a.png')[0] === 'kept',
+    }),
+  }),
+  row<LayoutManager>({
+    name: 'LayoutManager',
+    make: () => new LayoutManager(),
+    change: (service, round) => service.setPanelState('logger', { isOpen: true, width: 400 + round }),
+    holds: (service, round) => service.getPanelState('logger')?.width === 400 + round,
+    seed: (service) => service.setPanelState('logger', { width: 123 }),
+    loaded: (service) => ({ 'layout-manager': service.getPanelState('logger')?.width === 123 }),
+  }),
+];
+
+const noticesShown = () =>
+  vi.mocked(console.warn).mock.calls.filter(([line]) => line === STORAGE_FULL_NOTICE).length;
+
+beforeEach(() => {
+  localStorage.clear();
+  resetStorageNotices();
+  vi.useFakeTimers();
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe.each(services)('$name', (service) => {
+  it('a full storage shows one notice and keeps the change in memory', () => {
+    const instance = service.make();
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    for (const round of [1, 2]) {
+      expect(() => {
+        service.change(instance, round);
+        service.flush?.(instance);
+        vi.runOnlyPendingTimers();
+      }).not.toThrow();
+      expect(service.holds(instance, round)).toBe(true);
+    }
+    expect(noticesShown()).toBe(1);
+    service.dispose?.(instance);
+  });
+
+  it('a damaged key leaves the other keys loading', () => {
+    const first = service.make();
+    service.seed(first);
+    service.flush?.(first);
+    service.dispose?.(first);
+    const stored = { ...localStorage };
+    const keys = Object.keys(service.loaded(first));
+    expect(keys.every((key) => key in stored)).toBe(true);
+    for (const damaged of keys) {
+      localStorage.clear();
+      for (const [key, text] of Object.entries(stored)) localStorage.setItem(key, key === damaged ? '{oops' : text);
+      const again = service.make();
+      const expected = Object.fromEntries(keys.map((key) => [key, key !== damaged]));
+      expect(service.loaded(again)).toEqual(expected);
+      service.dispose?.(again);
+    }
+  });
+});
