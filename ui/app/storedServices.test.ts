@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetStorageNotices } from '../base/safeStorage';
 import { STORAGE_FULL_NOTICE } from '../base/storageNotice';
 import { LayoutManager } from '../editor/layout/layoutManager';
+import { WorkflowDebugger } from '../workspace/debugger/WorkflowDebugger';
+import { PerformanceMonitor } from '../workspace/performance/PerformanceMonitor';
 import { SettingsService } from '../workspace/settings/SettingsService';
 
 interface ServiceCase<S> {
@@ -49,6 +51,38 @@ const services: Array<ServiceCase<unknown>> = [
     holds: (service, round) => service.getPanelState('logger')?.width === 400 + round,
     seed: (service) => service.setPanelState('logger', { width: 123 }),
     loaded: (service) => ({ 'layout-manager': service.getPanelState('logger')?.width === 123 }),
+  }),
+  row<WorkflowDebugger>({
+    name: 'WorkflowDebugger',
+    make: () => new WorkflowDebugger(),
+    change: (service, round) => service.addBreakpoint(`node-${round}`),
+    holds: (service, round) => service.getBreakpoint(`node-${round}`) !== undefined,
+    seed: (service) => {
+      service.addBreakpoint('kept');
+      service.updateConfig({ maxHistoryLength: 7 });
+    },
+    loaded: (service) => ({
+      'workflow-debugger-breakpoints': service.getBreakpoint('kept') !== undefined,
+      'workflow-debugger-config': service.getConfig().maxHistoryLength === 7,
+    }),
+    dispose: (service) => service.destroy(),
+  }),
+  row<PerformanceMonitor>({
+    name: 'PerformanceMonitor',
+    make: () => new PerformanceMonitor({ readHeap: () => ({ usedJSHeapSize: 95, jsHeapSizeLimit: 100 }) }),
+    change: (service, round) => service.createBenchmark(`bench-${round}`, ''),
+    holds: (service, round) => service.getBenchmarks().some((benchmark) => benchmark.name === `bench-${round}`),
+    seed: (service) => {
+      service.updateConfig({ maxMetricsHistory: 7 });
+      service.createBenchmark('kept', '');
+      service.collectMetrics();
+    },
+    loaded: (service) => ({
+      'performance-monitor-config': service.getConfig().maxMetricsHistory === 7,
+      'performance-monitor-benchmarks': service.getBenchmarks()[0]?.name === 'kept',
+      'performance-monitor-alerts': service.getAlerts().length > 0,
+    }),
+    dispose: (service) => service.destroy(),
   }),
 ];
 

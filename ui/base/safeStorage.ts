@@ -10,7 +10,8 @@ export function isQuotaExceeded(error: unknown): boolean {
   return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
 }
 
-export type StorageBacking = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+/** What a store needs of a storage; a record that is never removed needs no removeItem. */
+export type StorageBacking = Pick<Storage, 'getItem' | 'setItem'> & Partial<Pick<Storage, 'removeItem'>>;
 
 export interface SafeStorageHooks {
   /** Where the state is kept; the page's local storage by default. */
@@ -63,7 +64,7 @@ export function safeStateStorage(hooks: SafeStorageHooks = {}): StateStorage<boo
     },
     removeItem(key) {
       try {
-        backingStorage(hooks)?.removeItem(key);
+        backingStorage(hooks)?.removeItem?.(key);
         return true;
       } catch (error) {
         console.error(`删除本地存储失败 (${key}):`, error);

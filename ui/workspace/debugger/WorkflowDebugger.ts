@@ -1,8 +1,10 @@
 // The workflow debugger: breakpoints and configuration kept in local storage,
 // the debug state in memory, and the pause a reporting run waits in.
 import { generateId } from '../../base/generateId';
+import type { StorageBacking } from '../../base/safeStorage';
+import { storedRecord, type StoredRecord } from '../../base/storedRecord';
 import { ConditionError, conditionHolds } from './conditionLanguage';
-import { copyDebugState, copyRecord, isConfigRecord, readBreakpoint, readConfig } from './debuggerRecords';
+import { copyDebugState, copyRecord, isConfigRecord, readBreakpoint, readBreakpoints, readConfig } from './debuggerRecords';
 import {
   initialDebugState,
   type Breakpoint,
@@ -22,7 +24,7 @@ export const SAVE_FAILED = '[WorkflowDebugger] Failed to save to storage:';
 export const CONDITION_FAILED = '[WorkflowDebugger] Condition evaluation failed:';
 export const IMPORT_REFUSED = '调试数据格式无效';
 
-type StorageLike = Pick<Storage, 'getItem' | 'setItem'>;
+type Breakpoints = Map<string, Breakpoint>;
 
 interface WaitingPause {
   nodeId: string;
@@ -31,7 +33,7 @@ interface WaitingPause {
 }
 
 export interface WorkflowDebuggerOptions {
-  storage?: () => StorageLike;
+  storage?: () => StorageBacking;
   now?: () => Date;
 }
 
@@ -43,70 +45,61 @@ export class WorkflowDebugger {
     return WorkflowDebugger.instance;
   }
 
-  private breakpoints = new Map<string, Breakpoint>();
-  private config: DebuggerConfig = readConfig(undefined);
+  private readonly breakpointsRecord: StoredRecord<Breakpoints>;
+  private readonly configRecord: StoredRecord<DebuggerConfig>;
   private state: DebugState = initialDebugState();
   // Runs that wait at a breakpoint, oldest first; each resume releases the oldest.
   private waiting: WaitingPause[] = [];
-  private breakpointListeners = new Set<(breakpoints: Breakpoint[]) => void>();
+  private breakpointUnsubscribers = new Set<() => void>();
   private stateListeners = new Set<(state: DebugState) => void>();
   private pauseListeners = new Set<(nodeId: string, state: DebugState) => void>();
-  private readonly storage: () => StorageLike;
   private readonly now: () => Date;
 
   constructor(options: WorkflowDebuggerOptions = {}) {
-    this.storage = options.storage ?? (() => window.localStorage);
+    const backing = options.storage ?? (() => window.localStorage);
     this.now = options.now ?? (() => new Date());
-    this.load();
+    const logged = { backing, onReadFailed: (error: unknown) => console.error(LOAD_FAILED, error), onWriteFailed: (error: unknown) => console.error(SAVE_FAILED, error) };
+    this.breakpointsRecord = storedRecord<Breakpoints>({
+      key: BREAKPOINTS_STORAGE_KEY,
+      initial: () => new Map(),
+      read: readBreakpoints,
+      write: (breakpoints) => [...breakpoints.values()],
+      ...logged,
+    });
+    this.configRecord = storedRecord({ key: CONFIG_STORAGE_KEY, initial: () => readConfig(undefined), read: readConfig, ...logged });
   }
 
-  // ---- storage ----
-
-  private load(): void {
-    try {
-      const storage = this.storage();
-      const stored = storage.getItem(BREAKPOINTS_STORAGE_KEY);
-      if (stored !== null) {
-        const list: unknown = JSON.parse(stored);
-        if (Array.isArray(list)) {
-          for (const item of list) {
-            const breakpoint = readBreakpoint(item);
-            if (breakpoint) this.breakpoints.set(breakpoint.nodeId, breakpoint);
-          }
-        }
-      }
-      const config = storage.getItem(CONFIG_STORAGE_KEY);
-      if (config !== null) this.config = readConfig(JSON.parse(config));
-    } catch (error) {
-      console.error(LOAD_FAILED, error);
-    }
+  private get breakpoints(): Breakpoints {
+    return this.breakpointsRecord.get();
   }
 
-  private save(): void {
-    try {
-      const storage = this.storage();
-      storage.setItem(BREAKPOINTS_STORAGE_KEY, JSON.stringify([...this.breakpoints.values()]));
-      storage.setItem(CONFIG_STORAGE_KEY, JSON.stringify(this.config));
-    } catch (error) {
-      console.error(SAVE_FAILED, error);
-    }
+  private get config(): DebuggerConfig {
+    return this.configRecord.get();
+  }
+
+  /** Replaces one breakpoint (or, with none given, removes it); subscribers hear of it and it is stored. */
+  private putBreakpoint(nodeId: string, breakpoint: Breakpoint | null): void {
+    const next = new Map(this.breakpoints);
+    if (breakpoint) next.set(nodeId, breakpoint);
+    else next.delete(nodeId);
+    this.breakpointsRecord.set(next);
   }
 
   // ---- telling subscribers ----
-
-  private tellBreakpoints(): void {
-    const list = this.getAllBreakpoints();
-    this.breakpointListeners.forEach((listener) => listener(list.map((breakpoint) => ({ ...breakpoint }))));
-  }
 
   private tellState(): void {
     this.stateListeners.forEach((listener) => listener(copyDebugState(this.state)));
   }
 
   subscribeToBreakpoints(callback: (breakpoints: Breakpoint[]) => void): () => void {
-    this.breakpointListeners.add(callback);
+    const unsubscribe = this.breakpointsRecord.subscribe(() => callback(this.getAllBreakpoints()));
+    const stop = () => {
+      unsubscribe();
+      this.breakpointUnsubscribers.delete(stop);
+    };
+    this.breakpointUnsubscribers.add(stop);
     callback(this.getAllBreakpoints());
-    return () => this.breakpointListeners.delete(callback);
+    return stop;
   }
 
   subscribeToDebugState(callback: (state: DebugState) => void): () => void {
@@ -124,42 +117,34 @@ export class WorkflowDebugger {
 
   addBreakpoint(nodeId: string, condition?: string): Breakpoint {
     const existing = this.breakpoints.get(nodeId);
-    if (existing) {
-      existing.enabled = true;
-      if (condition !== undefined) existing.condition = condition;
-    } else {
-      const created: Breakpoint = { id: generateId(), nodeId, enabled: true, hitCount: 0, createdAt: this.now().toISOString() };
-      if (condition !== undefined) created.condition = condition;
-      this.breakpoints.set(nodeId, created);
-    }
-    this.save();
-    this.tellBreakpoints();
-    return { ...this.breakpoints.get(nodeId)! };
+    const next: Breakpoint = existing
+      ? { ...existing, enabled: true }
+      : { id: generateId(), nodeId, enabled: true, hitCount: 0, createdAt: this.now().toISOString() };
+    if (condition !== undefined) next.condition = condition;
+    this.putBreakpoint(nodeId, next);
+    return { ...next };
   }
 
   removeBreakpoint(nodeId: string): boolean {
-    if (!this.breakpoints.delete(nodeId)) return false;
-    this.save();
-    this.tellBreakpoints();
+    if (!this.breakpoints.has(nodeId)) return false;
+    this.putBreakpoint(nodeId, null);
     return true;
   }
 
   toggleBreakpoint(nodeId: string): Breakpoint {
     const existing = this.breakpoints.get(nodeId);
     if (!existing) return this.addBreakpoint(nodeId);
-    existing.enabled = !existing.enabled;
-    this.save();
-    this.tellBreakpoints();
-    return { ...existing };
+    const next = { ...existing, enabled: !existing.enabled };
+    this.putBreakpoint(nodeId, next);
+    return { ...next };
   }
 
   updateBreakpointCondition(nodeId: string, condition: string): Breakpoint | undefined {
     const existing = this.breakpoints.get(nodeId);
     if (!existing) return undefined;
-    existing.condition = condition;
-    this.save();
-    this.tellBreakpoints();
-    return { ...existing };
+    const next = { ...existing, condition };
+    this.putBreakpoint(nodeId, next);
+    return { ...next };
   }
 
   getBreakpoint(nodeId: string): Breakpoint | undefined {
@@ -172,9 +157,7 @@ export class WorkflowDebugger {
   }
 
   clearAllBreakpoints(): void {
-    this.breakpoints.clear();
-    this.save();
-    this.tellBreakpoints();
+    this.breakpointsRecord.set(new Map());
   }
 
   // ---- configuration, import and export ----
@@ -184,8 +167,7 @@ export class WorkflowDebugger {
   }
 
   updateConfig(fields: Partial<DebuggerConfig>): void {
-    this.config = readConfig({ ...this.config, ...fields });
-    this.save();
+    this.configRecord.set(readConfig({ ...this.config, ...fields }));
   }
 
   exportData(): DebuggerExport {
@@ -210,10 +192,8 @@ export class WorkflowDebugger {
       }
     }
     if ('config' in data && !isConfigRecord(data.config)) throw new Error(IMPORT_REFUSED);
-    if (imported) this.breakpoints = imported;
-    if ('config' in data) this.config = readConfig(data.config);
-    this.save();
-    this.tellBreakpoints();
+    if ('config' in data) this.configRecord.set(readConfig(data.config));
+    this.breakpointsRecord.set(imported ?? new Map(this.breakpoints));
   }
 
   // ---- debug state ----
@@ -244,9 +224,7 @@ export class WorkflowDebugger {
         console.error(CONDITION_FAILED, error instanceof ConditionError ? error.message : error);
       }
     }
-    breakpoint.hitCount += 1;
-    this.save();
-    this.tellBreakpoints();
+    this.putBreakpoint(nodeId, { ...breakpoint, hitCount: breakpoint.hitCount + 1 });
     return true;
   }
 
@@ -345,7 +323,7 @@ export class WorkflowDebugger {
   }
 
   destroy(): void {
-    this.breakpointListeners.clear();
+    [...this.breakpointUnsubscribers].forEach((stop) => stop());
     this.stateListeners.clear();
     this.pauseListeners.clear();
     const released = this.waiting;

@@ -15,6 +15,17 @@ export function readBreakpoint(value: unknown): Breakpoint | null {
   return breakpoint;
 }
 
+/** The stored breakpoints by node; entries that are not breakpoints are left out. */
+export function readBreakpoints(value: unknown): Map<string, Breakpoint> {
+  if (!Array.isArray(value)) throw new TypeError('断点记录不是列表');
+  const breakpoints = new Map<string, Breakpoint>();
+  for (const item of value) {
+    const breakpoint = readBreakpoint(item);
+    if (breakpoint) breakpoints.set(breakpoint.nodeId, breakpoint);
+  }
+  return breakpoints;
+}
+
 /** The configuration a stored or imported record gives: its valid fields over the defaults. */
 export function readConfig(value: unknown): DebuggerConfig {
   const config: DebuggerConfig = { ...defaultDebuggerConfig };

@@ -2,6 +2,8 @@
 // reported workflow runs, keeps benchmarks, builds hour reports and runs a small
 // queue of background tasks.
 import { generateId } from '../../base/generateId';
+import type { StorageBacking } from '../../base/safeStorage';
+import { storedRecord, type StoredRecord } from '../../base/storedRecord';
 import { durationBreach, raiseAlert, sampleBreaches, type Breach } from './alertRules';
 import { benchmarkMetrics } from './benchmarkRules';
 import { buildSample, readHeap } from './metricSample';
@@ -28,14 +30,13 @@ export const ALERTS_STORAGE_KEY = 'performance-monitor-alerts';
 export const LOAD_FAILED = '[PerformanceMonitor] Failed to load from storage:';
 export const SAVE_FAILED = '[PerformanceMonitor] Failed to save to storage:';
 
-type StorageLike = Pick<Storage, 'getItem' | 'setItem'>;
 type Listener<T> = (value: T) => void;
 
 /** The work a background task does; it may report progress while it runs. */
 export type BackgroundWork = (reportProgress: (percent: number) => void) => Promise<unknown> | unknown;
 
 export interface PerformanceMonitorOptions {
-  storage?: () => StorageLike;
+  storage?: () => StorageBacking;
   now?: () => Date;
   readHeap?: () => ReturnType<typeof readHeap>;
   /** Whether to start monitoring at creation; the page's instance does. */
@@ -50,10 +51,10 @@ export class PerformanceMonitor {
     return PerformanceMonitor.instance;
   }
 
-  private config: PerformanceConfig = readPerformanceConfig(undefined);
+  private readonly configRecord: StoredRecord<PerformanceConfig>;
+  private readonly benchmarksRecord: StoredRecord<PerformanceBenchmark[]>;
+  private readonly alertsRecord: StoredRecord<PerformanceAlert[]>;
   private samples: MetricSample[] = [];
-  private alerts: PerformanceAlert[] = [];
-  private benchmarks: PerformanceBenchmark[] = [];
   private executions: WorkflowExecutionMetrics[] = [];
   private activeExecutionId: string | null = null;
   private tasks: BackgroundTask[] = [];
@@ -64,43 +65,36 @@ export class PerformanceMonitor {
   private alertListeners = new Set<Listener<PerformanceAlert[]>>();
   private workflowListeners = new Set<Listener<WorkflowExecutionMetrics>>();
   private taskListeners = new Set<Listener<BackgroundTask[]>>();
-  private readonly storage: () => StorageLike;
   private readonly now: () => Date;
   private readonly heap: () => ReturnType<typeof readHeap>;
 
   constructor(options: PerformanceMonitorOptions = {}) {
-    this.storage = options.storage ?? (() => window.localStorage);
+    const backing = options.storage ?? (() => window.localStorage);
     this.now = options.now ?? (() => new Date());
     this.heap = options.readHeap ?? (() => readHeap());
-    this.load();
+    const logged = { backing, onReadFailed: (error: unknown) => console.error(LOAD_FAILED, error), onWriteFailed: (error: unknown) => console.error(SAVE_FAILED, error) };
+    this.configRecord = storedRecord({ key: CONFIG_STORAGE_KEY, initial: () => readPerformanceConfig(undefined), read: readPerformanceConfig, ...logged });
+    this.benchmarksRecord = storedRecord<PerformanceBenchmark[]>({ key: BENCHMARKS_STORAGE_KEY, initial: () => [], read: (value) => readList(value, readBenchmark), ...logged });
+    // Read after the configuration, whose limit it keeps to.
+    this.alertsRecord = storedRecord<PerformanceAlert[]>({
+      key: ALERTS_STORAGE_KEY,
+      initial: () => [],
+      read: (value) => readList(value, readAlert).slice(0, this.config.maxAlerts),
+      ...logged,
+    });
     if (options.autoStart) this.startMonitoring();
   }
 
-  // ---- storage ----
-
-  private load(): void {
-    try {
-      const storage = this.storage();
-      const config = storage.getItem(CONFIG_STORAGE_KEY);
-      if (config !== null) this.config = readPerformanceConfig(JSON.parse(config));
-      const benchmarks = storage.getItem(BENCHMARKS_STORAGE_KEY);
-      if (benchmarks !== null) this.benchmarks = readList(JSON.parse(benchmarks), readBenchmark);
-      const alerts = storage.getItem(ALERTS_STORAGE_KEY);
-      if (alerts !== null) this.alerts = readList(JSON.parse(alerts), readAlert).slice(0, this.config.maxAlerts);
-    } catch (error) {
-      console.error(LOAD_FAILED, error);
-    }
+  private get config(): PerformanceConfig {
+    return this.configRecord.get();
   }
 
-  private save(): void {
-    try {
-      const storage = this.storage();
-      storage.setItem(CONFIG_STORAGE_KEY, JSON.stringify(this.config));
-      storage.setItem(BENCHMARKS_STORAGE_KEY, JSON.stringify(this.benchmarks));
-      storage.setItem(ALERTS_STORAGE_KEY, JSON.stringify(this.alerts));
-    } catch (error) {
-      console.error(SAVE_FAILED, error);
-    }
+  private get alerts(): PerformanceAlert[] {
+    return this.alertsRecord.get();
+  }
+
+  private get benchmarks(): PerformanceBenchmark[] {
+    return this.benchmarksRecord.get();
   }
 
   // ---- subscriptions ----
@@ -175,28 +169,23 @@ export class PerformanceMonitor {
     if (!breach) return;
     const next = raiseAlert(this.alerts, breach, this.config.maxAlerts, generateId(), this.now().toISOString());
     if (!next) return;
-    this.alerts = next;
-    this.save();
+    this.alertsRecord.set(next);
     this.tellAlerts();
   }
 
   acknowledgeAlert(alertId: string): void {
-    const alert = this.alerts.find((candidate) => candidate.id === alertId);
-    if (!alert) return;
-    alert.acknowledged = true;
-    this.save();
+    if (!this.alerts.some((candidate) => candidate.id === alertId)) return;
+    this.alertsRecord.set(this.alerts.map((alert) => (alert.id === alertId ? { ...alert, acknowledged: true } : alert)));
     this.tellAlerts();
   }
 
   acknowledgeAllAlerts(): void {
-    this.alerts.forEach((alert) => (alert.acknowledged = true));
-    this.save();
+    this.alertsRecord.set(this.alerts.map((alert) => ({ ...alert, acknowledged: true })));
     this.tellAlerts();
   }
 
   clearAlerts(): void {
-    this.alerts = [];
-    this.save();
+    this.alertsRecord.set([]);
     this.tellAlerts();
   }
 
@@ -227,7 +216,6 @@ export class PerformanceMonitor {
     execution.totalDurationMs = end.getTime() - Date.parse(execution.startTime);
     this.raise(durationBreach('workflowDuration', execution.totalDurationMs, this.config.thresholds));
     this.tellWorkflow(execution);
-    this.save();
     if (this.activeExecutionId === executionId) this.activeExecutionId = null;
     return copyExecution(execution);
   }
@@ -270,8 +258,7 @@ export class PerformanceMonitor {
       metrics: benchmarkMetrics(this.executions, this.samples),
       baseline: this.benchmarks.length === 0,
     };
-    this.benchmarks.push(benchmark);
-    this.save();
+    this.benchmarksRecord.set([...this.benchmarks, benchmark]);
     return { ...benchmark, metrics: { ...benchmark.metrics } };
   }
 
@@ -329,8 +316,7 @@ export class PerformanceMonitor {
 
   updateConfig(fields: Partial<PerformanceConfig>): void {
     const wasEnabled = this.config.enabled;
-    this.config = readPerformanceConfig({ ...this.config, ...fields });
-    this.save();
+    this.configRecord.set(readPerformanceConfig({ ...this.config, ...fields }));
     if (this.config.enabled !== wasEnabled) {
       if (this.config.enabled) this.startMonitoring();
       else this.stopMonitoring();
