@@ -5,6 +5,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetStorageNotices } from '../base/safeStorage';
 import { STORAGE_FULL_NOTICE } from '../base/storageNotice';
 import { LayoutManager } from '../editor/layout/layoutManager';
+import { NodeLibraryService } from '../editor/library/NodeLibraryService';
+import { CommentSystem } from '../workspace/comments/CommentSystem';
+import { LOCAL_USER } from '../workspace/comments/commentTypes';
 import { WorkflowDebugger } from '../workspace/debugger/WorkflowDebugger';
 import { PerformanceMonitor } from '../workspace/performance/PerformanceMonitor';
 import { SettingsService } from '../workspace/settings/SettingsService';
@@ -83,6 +86,38 @@ const services: Array<ServiceCase<unknown>> = [
       'performance-monitor-alerts': service.getAlerts().length > 0,
     }),
     dispose: (service) => service.destroy(),
+  }),
+  row<CommentSystem>({
+    name: 'CommentSystem',
+    make: () => new CommentSystem(),
+    change: (service, round) => void service.addComment(`comment ${round}`, { x: 0, y: 0, zoomLevel: 1 }),
+    holds: (service, round) => service.getComments().some((comment) => comment.content === `comment ${round}`),
+    seed: (service) => {
+      service.addComment('kept', { x: 0, y: 0, zoomLevel: 1 });
+      service.updateConfig({ syncEnabled: true });
+    },
+    loaded: (service) => ({
+      'comment-system-comments': service.getComments()[0]?.content === 'kept',
+      'comment-system-notifications': service.getNotifications()[0]?.fromUser.id === LOCAL_USER.id,
+      'comment-system-config': service.getConfig().syncEnabled,
+    }),
+    dispose: (service) => service.destroy(),
+  }),
+  row<NodeLibraryService>({
+    name: 'NodeLibraryService',
+    make: () => new NodeLibraryService(),
+    change: (service, round) => void service.addFavorite(`node-${round}`),
+    holds: (service, round) => service.isFavorite(`node-${round}`),
+    seed: (service) => {
+      service.addFavorite('kept');
+      service.addToHistory('kept');
+    },
+    loaded: (service) => ({
+      node_favorites: service.isFavorite('kept'),
+      node_history: service.getHistory()[0]?.nodeId === 'kept',
+      // Templates, groups and settings have no operation that changes them; they are read the same way.
+      node_usage_stats: service.getUsageStats('kept')?.totalUsage === 1,
+    }),
   }),
 ];
 

@@ -49,6 +49,28 @@ describe('safeStateStorage', () => {
     expect(notices).toEqual(['a', 'b', 'a']);
   });
 
+  it('keys of one group share one notice until each refused key is written again', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const quota = new DOMException('full', 'QuotaExceededError');
+    let full = true;
+    const backing: Storage = { ...fullStorage(quota), setItem: (k: string, v: string) => { if (full) throw quota; localStorage.setItem(k, v); } };
+    const notices: string[] = [];
+    const storage = safeStateStorage({ backing: () => backing, noticeGroup: 'service', onQuotaExceeded: (key) => notices.push(key) });
+    storage.setItem('a', '1');
+    storage.setItem('b', '1');
+    full = false;
+    storage.setItem('a', '2');
+    full = true;
+    storage.setItem('a', '3');
+    expect(notices).toEqual(['a']);
+    full = false;
+    storage.setItem('a', '4');
+    storage.setItem('b', '2');
+    full = true;
+    storage.setItem('b', '3');
+    expect(notices).toEqual(['a', 'b']);
+  });
+
   it('other failures are logged, not thrown, and show no notice', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const notice = vi.fn();

@@ -1,6 +1,7 @@
 // Local storage for the persisted stores that never throws out of a store
 // action. A write refused for lack of space keeps the state in memory and shows
-// one notice (again only after a write under that key has succeeded since).
+// one notice (again only after the refused writes have succeeded since). Keys
+// of one notice group (a service's records) share the notice.
 import type { PersistStorage, StateStorage, StorageValue } from 'zustand/middleware';
 import { showStorageFullNotice } from './storageNotice';
 
@@ -19,9 +20,18 @@ export interface SafeStorageHooks {
   onQuotaExceeded?: (key: string) => void;
   /** Told of every refused write in place of the default log line (the notice still shows). */
   onWriteFailed?: (key: string, error: unknown) => void;
+  /** Keys that share one notice; each key is its own group by default. */
+  noticeGroup?: string;
 }
 
-const keysWithNoticeShown = new Set<string>();
+// Per notice group, the keys whose last write was refused for lack of space.
+const refusedKeysByGroup = new Map<string, Set<string>>();
+
+function refusedKeys(group: string): Set<string> {
+  let keys = refusedKeysByGroup.get(group);
+  if (!keys) refusedKeysByGroup.set(group, (keys = new Set()));
+  return keys;
+}
 
 function backingStorage(hooks: SafeStorageHooks): StorageBacking | null {
   try {
@@ -48,16 +58,17 @@ export function safeStateStorage(hooks: SafeStorageHooks = {}): StateStorage<boo
         const storage = backingStorage(hooks);
         if (!storage) return false;
         storage.setItem(key, value);
-        keysWithNoticeShown.delete(key);
+        refusedKeys(hooks.noticeGroup ?? key).delete(key);
         return true;
       } catch (error) {
         const quota = isQuotaExceeded(error);
         if (hooks.onWriteFailed) hooks.onWriteFailed(key, error);
         else if (quota) console.error(`本地存储空间不足，${key} 未能写入，状态保留在内存中`);
         else console.error(`写入本地存储失败 (${key}):`, error);
-        if (quota && !keysWithNoticeShown.has(key)) {
-          keysWithNoticeShown.add(key);
-          notify(key);
+        if (quota) {
+          const refused = refusedKeys(hooks.noticeGroup ?? key);
+          if (refused.size === 0) notify(key);
+          refused.add(key);
         }
         return false;
       }
@@ -140,5 +151,5 @@ export function safeJsonStorage<S>(options: SafeJsonStorageOptions<S> = {}): Per
 
 /** For tests: forget which keys have shown the notice. */
 export function resetStorageNotices(): void {
-  keysWithNoticeShown.clear();
+  refusedKeysByGroup.clear();
 }

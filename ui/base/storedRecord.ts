@@ -20,6 +20,8 @@ export interface StoredRecordOptions<T> {
   onReadFailed?: (error: unknown) => void;
   /** Told when a write is refused (the value stays in memory). */
   onWriteFailed?: (error: unknown) => void;
+  /** Records of one service share one storage-full notice. */
+  noticeGroup?: string;
   /** Writes wait until changes stop for this long, or until `flush`. */
   writeDelayMs?: number;
 }
@@ -30,8 +32,12 @@ export interface StoredRecord<T> {
   set(value: T): void;
   update(change: (value: T) => T): void;
   subscribe(listener: (value: T) => void): () => void;
+  /** Ends every subscription. */
+  dropSubscribers(): void;
   /** Writes a pending change now. */
   flush(): void;
+  /** Writes the current value now, changed or not. */
+  save(): void;
   /** Back to the initial value and the key removed, with no write of it. */
   remove(): void;
 }
@@ -46,6 +52,7 @@ export function storedRecord<T>(options: StoredRecordOptions<T>): StoredRecord<T
   const { key } = options;
   const strings = safeStateStorage({
     backing: options.backing,
+    noticeGroup: options.noticeGroup,
     onWriteFailed: options.onWriteFailed && ((_key, error) => options.onWriteFailed!(error)),
   });
   let pending: string | null = null;
@@ -60,6 +67,16 @@ export function storedRecord<T>(options: StoredRecordOptions<T>): StoredRecord<T
   const writePending = () => {
     cancelTimer();
     if (pending !== null && strings.setItem(key, pending)) pending = null;
+  };
+
+  const serialize = (value: T): boolean => {
+    try {
+      pending = JSON.stringify(options.write ? options.write(value) : value);
+      return true;
+    } catch (error) {
+      console.error(`无法序列化 ${key}，未写入本地存储:`, error);
+      return false;
+    }
   };
 
   const storage: PersistStorage<{ value: T }> = {
@@ -77,13 +94,7 @@ export function storedRecord<T>(options: StoredRecordOptions<T>): StoredRecord<T
       }
     },
     setItem(_name, { state }) {
-      if (quiet) return;
-      try {
-        pending = JSON.stringify(options.write ? options.write(state.value) : state.value);
-      } catch (error) {
-        console.error(`无法序列化 ${key}，未写入本地存储:`, error);
-        return;
-      }
+      if (quiet || !serialize(state.value)) return;
       if (options.writeDelayMs === undefined) writePending();
       else {
         cancelTimer();
@@ -96,14 +107,27 @@ export function storedRecord<T>(options: StoredRecordOptions<T>): StoredRecord<T
   };
 
   const store = createStore<{ value: T }>()(persist(() => ({ value: options.initial() }), { name: key, storage }));
+  const subscriptions = new Set<() => void>();
 
   return {
     store,
     get: () => store.getState().value,
     set: (value) => store.setState({ value }),
     update: (change) => store.setState({ value: change(store.getState().value) }),
-    subscribe: (listener) => store.subscribe((state) => listener(state.value)),
+    subscribe(listener) {
+      const unsubscribe = store.subscribe((state) => listener(state.value));
+      const stop = () => {
+        unsubscribe();
+        subscriptions.delete(stop);
+      };
+      subscriptions.add(stop);
+      return stop;
+    },
+    dropSubscribers: () => [...subscriptions].forEach((stop) => stop()),
     flush: writePending,
+    save() {
+      if (serialize(store.getState().value)) writePending();
+    },
     remove() {
       cancelTimer();
       pending = null;

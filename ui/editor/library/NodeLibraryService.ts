@@ -2,8 +2,9 @@
 // the node library, each kept under its own local-storage key. Every key is
 // read on its own, so one damaged key never costs the others.
 import { Logger } from '../../base/logger';
-import { safeStateStorage } from '../../base/safeStorage';
-import { isFavorite, isGroup, isNodeUse, isTemplate, isUsageStats, mergeStoredConfig, parseStoredList } from './libraryRecords';
+import type { StorageBacking } from '../../base/safeStorage';
+import { storedRecord, type StoredRecord, type StoredRecordOptions } from '../../base/storedRecord';
+import { isFavorite, isGroup, isNodeUse, isTemplate, isUsageStats, mergeStoredConfig, storedList } from './libraryRecords';
 import {
   defaultLibraryConfig,
   libraryStorageKeys as keys,
@@ -22,11 +23,17 @@ export const SAVE_FAILED = '保存节点库数据失败:';
 
 export interface NodeLibraryServiceOptions {
   /** Where the records are kept; the page's local storage by default. */
-  backing?: () => Storage;
+  backing?: () => StorageBacking;
   now?: () => number;
 }
 
 const byId = <T,>(records: T[], idOf: (record: T) => string) => new Map(records.map((record) => [idOf(record), record]));
+
+/** The stored records of the wrong shape left out; presets missing from them added after. */
+function withPresets<T>(stored: Map<string, T>, presets: T[], idOf: (record: T) => string): Map<string, T> {
+  for (const preset of presets) if (!stored.has(idOf(preset))) stored.set(idOf(preset), preset);
+  return stored;
+}
 
 export class NodeLibraryService {
   private static instance: NodeLibraryService | null = null;
@@ -41,67 +48,62 @@ export class NodeLibraryService {
     NodeLibraryService.instance = null;
   }
 
-  private favorites = new Map<string, FavoriteNode>();
-  private history: NodeUse[] = [];
-  private usageStats = new Map<string, NodeUsageStats>();
-  private templates = new Map<string, NodeTemplate>();
-  private groups = new Map<string, NodeGroup>();
-  private config: NodeLibraryConfig = { ...defaultLibraryConfig };
-  private readonly storage;
+  private readonly favoritesRecord: StoredRecord<Map<string, FavoriteNode>>;
+  private readonly historyRecord: StoredRecord<NodeUse[]>;
+  private readonly usageStatsRecord: StoredRecord<Map<string, NodeUsageStats>>;
+  private readonly templatesRecord: StoredRecord<Map<string, NodeTemplate>>;
+  private readonly groupsRecord: StoredRecord<Map<string, NodeGroup>>;
+  private readonly configRecord: StoredRecord<NodeLibraryConfig>;
+  private readonly records: ReadonlyArray<Pick<StoredRecord<unknown>, 'save'>>;
   private readonly now: () => number;
 
+  // Every key is read on its own, so one damaged key never costs the others.
   constructor(options: NodeLibraryServiceOptions = {}) {
-    this.storage = safeStateStorage({ backing: options.backing });
     this.now = options.now ?? Date.now;
-    this.load();
     const created = this.now();
-    for (const template of presetTemplates(created)) if (!this.templates.has(template.id)) this.templates.set(template.id, template);
-    for (const group of presetGroups()) if (!this.groups.has(group.id)) this.groups.set(group.id, group);
+    const kept = <T,>(key: string, initial: () => T, read: (value: unknown) => T, write?: (value: T) => unknown): StoredRecord<T> =>
+      storedRecord<T>({
+        key,
+        initial,
+        read,
+        write,
+        backing: options.backing,
+        noticeGroup: 'NodeLibraryService',
+        onReadFailed: (error) => Logger.warn(`${LOAD_FAILED} ${key}`, error),
+        onWriteFailed: (error) => Logger.warn(SAVE_FAILED, error),
+      } satisfies StoredRecordOptions<T>);
+    const list = <T,>(value: unknown, is: (item: unknown) => item is T) => storedList(value).filter(is);
+    this.favoritesRecord = kept(keys.favorites, () => new Map(), (value) => byId(list(value, isFavorite), (record) => record.nodeId), (map) => [...map.values()]);
+    this.historyRecord = kept(keys.history, () => [], (value) => list(value, isNodeUse), (history) => history.slice(0, this.config.maxHistorySize));
+    this.usageStatsRecord = kept(keys.usageStats, () => new Map(), (value) => byId(list(value, isUsageStats), (record) => record.nodeId), (map) => [...map.values()]);
+    const templateId = (template: NodeTemplate) => template.id;
+    this.templatesRecord = kept(
+      keys.templates,
+      () => byId(presetTemplates(created), templateId),
+      (value) => withPresets(byId(list(value, isTemplate), templateId), presetTemplates(created), templateId),
+      (map) => [...map.values()].filter((template) => !template.isPreset),
+    );
+    const groupId = (group: NodeGroup) => group.id;
+    this.groupsRecord = kept(
+      keys.groups,
+      () => byId(presetGroups(), groupId),
+      (value) => withPresets(byId(list(value, isGroup), groupId), presetGroups(), groupId),
+      (map) => [...map.values()],
+    );
+    this.configRecord = kept(keys.config, () => ({ ...defaultLibraryConfig }), mergeStoredConfig);
+    this.records = [this.favoritesRecord, this.historyRecord, this.usageStatsRecord, this.templatesRecord, this.groupsRecord, this.configRecord];
   }
 
-  private readKey(key: string, apply: (text: string | null) => void): void {
-    try {
-      apply(this.storage.getItem(key) as string | null);
-    } catch (error) {
-      Logger.warn(`${LOAD_FAILED} ${key}`, error);
-    }
-  }
+  private get favorites() { return this.favoritesRecord.get(); }
+  private get history() { return this.historyRecord.get(); }
+  private get usageStats() { return this.usageStatsRecord.get(); }
+  private get templates() { return this.templatesRecord.get(); }
+  private get groups() { return this.groupsRecord.get(); }
+  private get config() { return this.configRecord.get(); }
 
-  private load(): void {
-    this.readKey(keys.favorites, (text) => {
-      this.favorites = byId(parseStoredList(text).filter(isFavorite), (record) => record.nodeId);
-    });
-    this.readKey(keys.history, (text) => {
-      this.history = parseStoredList(text).filter(isNodeUse);
-    });
-    this.readKey(keys.usageStats, (text) => {
-      this.usageStats = byId(parseStoredList(text).filter(isUsageStats), (record) => record.nodeId);
-    });
-    this.readKey(keys.templates, (text) => {
-      this.templates = byId(parseStoredList(text).filter(isTemplate), (record) => record.id);
-    });
-    this.readKey(keys.groups, (text) => {
-      this.groups = byId(parseStoredList(text).filter(isGroup), (record) => record.id);
-    });
-    this.readKey(keys.config, (text) => {
-      this.config = mergeStoredConfig(text);
-    });
-  }
-
-  private save(): void {
-    try {
-      const entries: Array<[string, unknown]> = [
-        [keys.favorites, [...this.favorites.values()]],
-        [keys.history, this.history.slice(0, this.config.maxHistorySize)],
-        [keys.usageStats, [...this.usageStats.values()]],
-        [keys.templates, [...this.templates.values()].filter((template) => !template.isPreset)],
-        [keys.groups, [...this.groups.values()]],
-        [keys.config, this.config],
-      ];
-      for (const [key, value] of entries) this.storage.setItem(key, JSON.stringify(value));
-    } catch (error) {
-      Logger.warn(SAVE_FAILED, error);
-    }
+  /** After a change the library keeps every key, as it always has: the changed ones wrote themselves. */
+  private saveUnchanged(...changed: object[]): void {
+    for (const record of this.records) if (!changed.includes(record)) record.save();
   }
 
   /** Favourites, most recently used first. */
@@ -116,16 +118,19 @@ export class NodeLibraryService {
   addFavorite(nodeId: string): boolean {
     if (this.favorites.has(nodeId)) return false;
     const now = this.now();
-    this.favorites.set(nodeId, { nodeId, addedAt: now, usageCount: 0, lastUsedAt: now });
-    this.save();
+    this.favoritesRecord.set(new Map(this.favorites).set(nodeId, { nodeId, addedAt: now, usageCount: 0, lastUsedAt: now }));
+    this.saveUnchanged(this.favoritesRecord);
     Logger.info(`节点 ${nodeId} 已添加到收藏`);
     return true;
   }
 
   removeFavorite(nodeId: string): boolean {
-    const removed = this.favorites.delete(nodeId);
+    const removed = this.favorites.has(nodeId);
     if (removed) {
-      this.save();
+      const next = new Map(this.favorites);
+      next.delete(nodeId);
+      this.favoritesRecord.set(next);
+      this.saveUnchanged(this.favoritesRecord);
       Logger.info(`节点 ${nodeId} 已从收藏移除`);
     }
     return removed;
@@ -134,15 +139,17 @@ export class NodeLibraryService {
   addToHistory(nodeId: string, workflowId?: string): void {
     const now = this.now();
     const use: NodeUse = workflowId === undefined ? { nodeId, usedAt: now } : { nodeId, usedAt: now, workflowId };
-    this.history = [use, ...this.history].slice(0, this.config.maxHistorySize);
+    this.historyRecord.set([use, ...this.history].slice(0, this.config.maxHistorySize));
     const favorite = this.favorites.get(nodeId);
-    if (favorite) this.favorites.set(nodeId, { ...favorite, usageCount: favorite.usageCount + 1, lastUsedAt: now });
+    if (favorite) this.favoritesRecord.set(new Map(this.favorites).set(nodeId, { ...favorite, usageCount: favorite.usageCount + 1, lastUsedAt: now }));
     const stats = this.usageStats.get(nodeId);
-    this.usageStats.set(
-      nodeId,
-      stats ? { ...stats, totalUsage: stats.totalUsage + 1, lastUsed: now } : { nodeId, totalUsage: 1, lastUsed: now, successRate: 1 },
+    this.usageStatsRecord.set(
+      new Map(this.usageStats).set(
+        nodeId,
+        stats ? { ...stats, totalUsage: stats.totalUsage + 1, lastUsed: now } : { nodeId, totalUsage: 1, lastUsed: now, successRate: 1 },
+      ),
     );
-    this.save();
+    this.saveUnchanged(this.historyRecord, this.usageStatsRecord, ...(favorite ? [this.favoritesRecord] : []));
   }
 
   /** The newest `limit` uses, or all of them. */

@@ -48,19 +48,15 @@ export function isGroup(value: unknown): value is NodeGroup {
   return isObject(value) && isText(value.id) && isText(value.name) && isText(value.color) && isTextList(value.nodeIds);
 }
 
-/** The stored list under a key; throws when it is not JSON or not a list. */
-export function parseStoredList(text: string | null): unknown[] {
-  if (text === null) return [];
-  const value: unknown = JSON.parse(text);
+/** The stored list under a key; throws when it is not a list. */
+export function storedList(value: unknown): unknown[] {
   if (!Array.isArray(value)) throw new TypeError('不是列表');
   return value;
 }
 
 /** The stored settings over the defaults, field by field, keeping only values of the default's type. */
-export function mergeStoredConfig(text: string | null): NodeLibraryConfig {
+export function mergeStoredConfig(value: unknown): NodeLibraryConfig {
   const config: NodeLibraryConfig = { ...defaultLibraryConfig };
-  if (text === null) return config;
-  const value: unknown = JSON.parse(text);
   if (!isObject(value)) throw new TypeError('不是设置对象');
   const target = config as unknown as Json;
   for (const [field, fieldValue] of Object.entries(value)) {

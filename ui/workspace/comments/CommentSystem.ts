@@ -3,7 +3,8 @@
 // and again on a timer.
 import { generateId } from '../../base/generateId';
 import { Logger } from '../../base/logger';
-import { safeStateStorage } from '../../base/safeStorage';
+import type { StorageBacking } from '../../base/safeStorage';
+import { storedRecord, type StoredRecord } from '../../base/storedRecord';
 import { configFrom, importedParts, isCommentList, isConfigPatch, isNotificationList } from './commentRecords';
 import { extractMentions, filterComments, sortComments } from './commentRules';
 import {
@@ -32,7 +33,7 @@ export const REPLY_MESSAGE = '回复了你的评论';
 type Listener<T> = (items: T[]) => void;
 
 export interface CommentSystemOptions {
-  backing?: () => Storage;
+  backing?: () => StorageBacking;
   now?: () => Date;
   makeId?: () => string;
 }
@@ -53,57 +54,56 @@ export class CommentSystem {
     CommentSystem.instance = null;
   }
 
-  private comments: Comment[] = [];
-  private notifications: CommentNotification[] = [];
-  private config: CommentConfig = { ...defaultCommentConfig };
-  private commentListeners = new Set<Listener<Comment>>();
-  private notificationListeners = new Set<Listener<CommentNotification>>();
+  // Each key is read on its own: a damaged one keeps its defaults and costs the others nothing.
+  private readonly commentsRecord: StoredRecord<Comment[]>;
+  private readonly notificationsRecord: StoredRecord<CommentNotification[]>;
+  private readonly configRecord: StoredRecord<CommentConfig>;
   private timer: ReturnType<typeof setInterval> | null = null;
-  private readonly storage;
   private readonly now: () => Date;
   private readonly makeId: () => string;
 
   constructor(options: CommentSystemOptions = {}) {
-    this.storage = safeStateStorage({ backing: options.backing });
     this.now = options.now ?? (() => new Date());
     this.makeId = options.makeId ?? generateId;
-    this.load();
+    const logged = {
+      backing: options.backing,
+      noticeGroup: 'CommentSystem',
+      onReadFailed: (error: unknown) => Logger.warn(LOAD_FAILED, error),
+      onWriteFailed: (error: unknown) => Logger.warn(SAVE_FAILED, error),
+    };
+    this.commentsRecord = storedRecord<Comment[]>({ key: keys.comments, initial: () => [], read: (value) => (isCommentList(value) ? value : null), ...logged });
+    this.notificationsRecord = storedRecord<CommentNotification[]>({
+      key: keys.notifications,
+      initial: () => [],
+      read: (value) => (isNotificationList(value) ? value.slice(0, MAX_NOTIFICATIONS) : null),
+      ...logged,
+    });
+    this.configRecord = storedRecord({
+      key: keys.config,
+      initial: () => ({ ...defaultCommentConfig }),
+      read: (value) => (isConfigPatch(value) ? configFrom(value) : null),
+      ...logged,
+    });
     this.startAutoSave();
   }
 
-  private readKey(key: string, apply: (value: unknown) => void): void {
-    try {
-      const text = this.storage.getItem(key) as string | null;
-      if (text !== null) apply(JSON.parse(text));
-    } catch (error) {
-      Logger.warn(LOAD_FAILED, error);
-    }
+  private get comments(): Comment[] {
+    return this.commentsRecord.get();
   }
 
-  // Each key is read on its own: a damaged one keeps its defaults and costs the others nothing.
-  private load(): void {
-    this.readKey(keys.comments, (value) => {
-      if (!isCommentList(value)) throw new TypeError(`${keys.comments}: 格式错误`);
-      this.comments = value;
-    });
-    this.readKey(keys.notifications, (value) => {
-      if (!isNotificationList(value)) throw new TypeError(`${keys.notifications}: 格式错误`);
-      this.notifications = value.slice(0, MAX_NOTIFICATIONS);
-    });
-    this.readKey(keys.config, (value) => {
-      if (!isConfigPatch(value)) throw new TypeError(`${keys.config}: 格式错误`);
-      this.config = configFrom(value);
-    });
+  private get notifications(): CommentNotification[] {
+    return this.notificationsRecord.get();
   }
 
+  private get config(): CommentConfig {
+    return this.configRecord.get();
+  }
+
+  /** Writes every record again, so one refused while the storage was full is kept once there is room. */
   private save(): void {
-    try {
-      this.storage.setItem(keys.comments, JSON.stringify(this.comments));
-      this.storage.setItem(keys.notifications, JSON.stringify(this.notifications));
-      this.storage.setItem(keys.config, JSON.stringify(this.config));
-    } catch (error) {
-      Logger.warn(SAVE_FAILED, error);
-    }
+    this.commentsRecord.save();
+    this.notificationsRecord.save();
+    this.configRecord.save();
   }
 
   private startAutoSave(): void {
@@ -111,17 +111,18 @@ export class CommentSystem {
     this.timer = setInterval(() => this.save(), this.config.autoSaveInterval);
   }
 
-  private tellComments(): void {
-    for (const listener of this.commentListeners) listener(copy(this.comments));
+  /** Replaces one comment by what `change` makes of it; undefined (and nothing changed) when there is none. */
+  private changeComment(id: string, change: (comment: Comment) => Comment | null): Comment | undefined {
+    const index = this.comments.findIndex((candidate) => candidate.id === id);
+    if (index < 0) return undefined;
+    const next = change(this.comments[index]);
+    if (!next) return undefined;
+    this.commentsRecord.set(this.comments.map((comment, at) => (at === index ? next : comment)));
+    return next;
   }
 
-  private tellNotifications(): void {
-    for (const listener of this.notificationListeners) listener(copy(this.notifications));
-  }
-
-  private changedComments(): void {
-    this.tellComments();
-    this.save();
+  private setNotifications(notifications: CommentNotification[]): void {
+    this.notificationsRecord.set(notifications);
   }
 
   private stamp(): string {
@@ -129,15 +130,15 @@ export class CommentSystem {
   }
 
   subscribeToComments(listener: Listener<Comment>): () => void {
-    this.commentListeners.add(listener);
+    const stop = this.commentsRecord.subscribe((comments) => listener(copy(comments)));
     listener(copy(this.comments));
-    return () => void this.commentListeners.delete(listener);
+    return stop;
   }
 
   subscribeToNotifications(listener: Listener<CommentNotification>): () => void {
-    this.notificationListeners.add(listener);
+    const stop = this.notificationsRecord.subscribe((notifications) => listener(copy(notifications)));
     listener(copy(this.notifications));
-    return () => void this.notificationListeners.delete(listener);
+    return stop;
   }
 
   addComment(content: string, position: CommentPosition, tags: string[] = [], author: CommentAuthor = LOCAL_USER): Comment | undefined {
@@ -155,25 +156,20 @@ export class CommentSystem {
       mentions: extractMentions(content),
       tags: [...tags],
     };
-    this.comments.push(comment);
-    this.changedComments();
+    this.commentsRecord.set([...this.comments, comment]);
     this.createNotification('new_comment', comment.id, author, NEW_COMMENT_MESSAGE);
     return copy(comment);
   }
 
   updateComment(id: string, content: string): Comment | undefined {
-    const comment = this.comments.find((candidate) => candidate.id === id);
-    if (!comment || !content.trim()) return undefined;
-    Object.assign(comment, { content, updatedAt: this.stamp(), mentions: extractMentions(content) });
-    this.changedComments();
-    return copy(comment);
+    if (!content.trim()) return undefined;
+    const comment = this.changeComment(id, (current) => ({ ...current, content, updatedAt: this.stamp(), mentions: extractMentions(content) }));
+    return comment && copy(comment);
   }
 
   deleteComment(id: string): boolean {
-    const index = this.comments.findIndex((comment) => comment.id === id);
-    if (index < 0) return false;
-    this.comments.splice(index, 1);
-    this.changedComments();
+    if (!this.comments.some((comment) => comment.id === id)) return false;
+    this.commentsRecord.set(this.comments.filter((comment) => comment.id !== id));
     return true;
   }
 
@@ -182,9 +178,7 @@ export class CommentSystem {
     if (!comment || !content.trim()) return undefined;
     const now = this.stamp();
     const reply: CommentReply = { id: this.makeId(), content, author: { ...author }, createdAt: now, updatedAt: now, mentions: extractMentions(content) };
-    comment.replies.push(reply);
-    comment.updatedAt = now;
-    this.changedComments();
+    this.changeComment(commentId, (current) => ({ ...current, replies: [...current.replies, reply], updatedAt: now }));
     const ownComment = author.isCurrentUser && comment.author.id === author.id;
     if (!ownComment) this.createNotification('reply', comment.id, author, REPLY_MESSAGE, reply.id);
     return copy(reply);
@@ -195,28 +189,26 @@ export class CommentSystem {
     const reply = comment?.replies.find((candidate) => candidate.id === replyId);
     if (!comment || !reply || !content.trim()) return undefined;
     const now = this.stamp();
-    Object.assign(reply, { content, updatedAt: now, mentions: extractMentions(content) });
-    comment.updatedAt = now;
-    this.changedComments();
-    return copy(reply);
+    const changed: CommentReply = { ...reply, content, updatedAt: now, mentions: extractMentions(content) };
+    this.changeComment(commentId, (current) => ({
+      ...current,
+      replies: current.replies.map((candidate) => (candidate.id === replyId ? changed : candidate)),
+      updatedAt: now,
+    }));
+    return copy(changed);
   }
 
   deleteReply(commentId: string, replyId: string): boolean {
     const comment = this.comments.find((candidate) => candidate.id === commentId);
-    const index = comment?.replies.findIndex((reply) => reply.id === replyId) ?? -1;
-    if (!comment || index < 0) return false;
-    comment.replies.splice(index, 1);
-    comment.updatedAt = this.stamp();
-    this.changedComments();
+    if (!comment?.replies.some((reply) => reply.id === replyId)) return false;
+    const now = this.stamp();
+    this.changeComment(commentId, (current) => ({ ...current, replies: current.replies.filter((reply) => reply.id !== replyId), updatedAt: now }));
     return true;
   }
 
   resolveComment(id: string, resolved = true): Comment | undefined {
-    const comment = this.comments.find((candidate) => candidate.id === id);
-    if (!comment) return undefined;
-    Object.assign(comment, { resolved, updatedAt: this.stamp() });
-    this.changedComments();
-    return copy(comment);
+    const comment = this.changeComment(id, (current) => ({ ...current, resolved, updatedAt: this.stamp() }));
+    return comment && copy(comment);
   }
 
   getComments(filter?: CommentFilter): Comment[] {
@@ -244,9 +236,7 @@ export class CommentSystem {
       read: false,
       createdAt: this.stamp(),
     };
-    this.notifications = [notification, ...this.notifications].slice(0, MAX_NOTIFICATIONS);
-    this.tellNotifications();
-    this.save();
+    this.setNotifications([notification, ...this.notifications].slice(0, MAX_NOTIFICATIONS));
   }
 
   getNotifications(): CommentNotification[] {
@@ -258,23 +248,16 @@ export class CommentSystem {
   }
 
   markNotificationAsRead(id: string): void {
-    const notification = this.notifications.find((candidate) => candidate.id === id);
-    if (!notification) return;
-    notification.read = true;
-    this.tellNotifications();
-    this.save();
+    if (!this.notifications.some((candidate) => candidate.id === id)) return;
+    this.setNotifications(this.notifications.map((notification) => (notification.id === id ? { ...notification, read: true } : notification)));
   }
 
   markAllNotificationsAsRead(): void {
-    for (const notification of this.notifications) notification.read = true;
-    this.tellNotifications();
-    this.save();
+    this.setNotifications(this.notifications.map((notification) => ({ ...notification, read: true })));
   }
 
   clearNotifications(): void {
-    this.notifications = [];
-    this.tellNotifications();
-    this.save();
+    this.setNotifications([]);
   }
 
   getConfig(): CommentConfig {
@@ -287,8 +270,7 @@ export class CommentSystem {
       Logger.warn(CONFIG_REFUSED, patch);
       return false;
     }
-    this.config = { ...this.config, ...configFrom({ ...this.config, ...patch }) };
-    this.save();
+    this.configRecord.set({ ...this.config, ...configFrom({ ...this.config, ...patch }) });
     if (patch.autoSaveInterval !== undefined) this.startAutoSave();
     return true;
   }
@@ -301,34 +283,28 @@ export class CommentSystem {
   importData(record: unknown): boolean {
     const parts = importedParts(record);
     if (!parts) return false;
-    if (parts.comments) this.comments = copy(parts.comments);
-    if (parts.notifications) this.notifications = copy(parts.notifications).slice(0, MAX_NOTIFICATIONS);
     if (parts.config) {
       const intervalChanged = parts.config.autoSaveInterval !== this.config.autoSaveInterval;
-      this.config = parts.config;
+      this.configRecord.set(parts.config);
       if (intervalChanged) this.startAutoSave();
     }
-    this.tellComments();
-    this.tellNotifications();
-    this.save();
+    this.commentsRecord.set(parts.comments ? copy(parts.comments) : [...this.comments]);
+    this.setNotifications(parts.notifications ? copy(parts.notifications).slice(0, MAX_NOTIFICATIONS) : [...this.notifications]);
     return true;
   }
 
   clearAllData(): void {
     const intervalChanged = this.config.autoSaveInterval !== defaultCommentConfig.autoSaveInterval;
-    this.comments = [];
-    this.notifications = [];
-    this.config = { ...defaultCommentConfig };
+    this.configRecord.set({ ...defaultCommentConfig });
     if (intervalChanged) this.startAutoSave();
-    this.tellComments();
-    this.tellNotifications();
-    this.save();
+    this.commentsRecord.set([]);
+    this.setNotifications([]);
   }
 
   destroy(): void {
     if (this.timer !== null) clearInterval(this.timer);
     this.timer = null;
-    this.commentListeners.clear();
-    this.notificationListeners.clear();
+    this.commentsRecord.dropSubscribers();
+    this.notificationsRecord.dropSubscribers();
   }
 }

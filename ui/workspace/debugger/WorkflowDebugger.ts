@@ -50,7 +50,6 @@ export class WorkflowDebugger {
   private state: DebugState = initialDebugState();
   // Runs that wait at a breakpoint, oldest first; each resume releases the oldest.
   private waiting: WaitingPause[] = [];
-  private breakpointUnsubscribers = new Set<() => void>();
   private stateListeners = new Set<(state: DebugState) => void>();
   private pauseListeners = new Set<(nodeId: string, state: DebugState) => void>();
   private readonly now: () => Date;
@@ -58,7 +57,7 @@ export class WorkflowDebugger {
   constructor(options: WorkflowDebuggerOptions = {}) {
     const backing = options.storage ?? (() => window.localStorage);
     this.now = options.now ?? (() => new Date());
-    const logged = { backing, onReadFailed: (error: unknown) => console.error(LOAD_FAILED, error), onWriteFailed: (error: unknown) => console.error(SAVE_FAILED, error) };
+    const logged = { backing, noticeGroup: 'WorkflowDebugger', onReadFailed: (error: unknown) => console.error(LOAD_FAILED, error), onWriteFailed: (error: unknown) => console.error(SAVE_FAILED, error) };
     this.breakpointsRecord = storedRecord<Breakpoints>({
       key: BREAKPOINTS_STORAGE_KEY,
       initial: () => new Map(),
@@ -92,12 +91,7 @@ export class WorkflowDebugger {
   }
 
   subscribeToBreakpoints(callback: (breakpoints: Breakpoint[]) => void): () => void {
-    const unsubscribe = this.breakpointsRecord.subscribe(() => callback(this.getAllBreakpoints()));
-    const stop = () => {
-      unsubscribe();
-      this.breakpointUnsubscribers.delete(stop);
-    };
-    this.breakpointUnsubscribers.add(stop);
+    const stop = this.breakpointsRecord.subscribe(() => callback(this.getAllBreakpoints()));
     callback(this.getAllBreakpoints());
     return stop;
   }
@@ -323,7 +317,7 @@ export class WorkflowDebugger {
   }
 
   destroy(): void {
-    [...this.breakpointUnsubscribers].forEach((stop) => stop());
+    this.breakpointsRecord.dropSubscribers();
     this.stateListeners.clear();
     this.pauseListeners.clear();
     const released = this.waiting;

@@ -72,7 +72,7 @@ export class PerformanceMonitor {
     const backing = options.storage ?? (() => window.localStorage);
     this.now = options.now ?? (() => new Date());
     this.heap = options.readHeap ?? (() => readHeap());
-    const logged = { backing, onReadFailed: (error: unknown) => console.error(LOAD_FAILED, error), onWriteFailed: (error: unknown) => console.error(SAVE_FAILED, error) };
+    const logged = { backing, noticeGroup: 'PerformanceMonitor', onReadFailed: (error: unknown) => console.error(LOAD_FAILED, error), onWriteFailed: (error: unknown) => console.error(SAVE_FAILED, error) };
     this.configRecord = storedRecord({ key: CONFIG_STORAGE_KEY, initial: () => readPerformanceConfig(undefined), read: readPerformanceConfig, ...logged });
     this.benchmarksRecord = storedRecord<PerformanceBenchmark[]>({ key: BENCHMARKS_STORAGE_KEY, initial: () => [], read: (value) => readList(value, readBenchmark), ...logged });
     // Read after the configuration, whose limit it keeps to.
