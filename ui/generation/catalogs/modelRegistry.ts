@@ -1,6 +1,5 @@
 import { logger } from '../../base/logger';
-import { isQuotaExceeded } from '../../base/safeStorage';
-import { showStorageFullNotice } from '../../base/storageNotice';
+import { storedRecord, type StoredRecord } from '../../base/storedRecord';
 import { builtInModels, type ModelInfo, type ModelType } from './modelCatalog';
 import { isRecord, isUnsafeKey } from '../../base/plainObject';
 
@@ -61,8 +60,7 @@ export function byRatingDescending(a: ModelInfo, b: ModelInfo): number {
 export class ModelRegistry {
   private static instance: ModelRegistry | null = null;
   private readonly models = new Map<string, ModelInfo>();
-  private preferences = new Map<string, ModelPreferences>();
-  private fullNoticeShown = false;
+  private readonly preferences: StoredRecord<Map<string, ModelPreferences>>;
 
   static getInstance(): ModelRegistry {
     ModelRegistry.instance ??= new ModelRegistry();
@@ -71,31 +69,15 @@ export class ModelRegistry {
 
   private constructor() {
     for (const model of builtInModels()) this.models.set(model.id, model);
-    this.loadPreferences();
+    this.preferences = storedRecord({
+      key: MODEL_PREFERENCES_KEY,
+      initial: () => new Map<string, ModelPreferences>(),
+      read: checkedPreferences,
+      write: (preferences) => Object.fromEntries(preferences),
+      onReadFailed: (error) => logger.warn('加载用户偏好失败:', error),
+      onWriteFailed: (error) => logger.error('保存用户偏好失败:', error),
+    });
     logger.info(`模型注册表初始化完成，共 ${this.models.size} 个模型`);
-  }
-
-  private loadPreferences(): void {
-    try {
-      const text = localStorage.getItem(MODEL_PREFERENCES_KEY);
-      if (text !== null) this.preferences = checkedPreferences(JSON.parse(text));
-    } catch (error) {
-      logger.warn('加载用户偏好失败:', error);
-      this.preferences = new Map();
-    }
-  }
-
-  private savePreferences(): void {
-    try {
-      localStorage.setItem(MODEL_PREFERENCES_KEY, JSON.stringify(Object.fromEntries(this.preferences)));
-      this.fullNoticeShown = false;
-    } catch (error) {
-      logger.error('保存用户偏好失败:', error);
-      if (isQuotaExceeded(error) && !this.fullNoticeShown) {
-        this.fullNoticeShown = true;
-        showStorageFullNotice();
-      }
-    }
   }
 
   private active(): ModelInfo[] {
@@ -148,33 +130,31 @@ export class ModelRegistry {
   }
 
   getUserPreferences(user = 'default'): ModelPreferences {
-    let preferences = this.preferences.get(user);
-    if (!preferences) {
-      preferences = emptyPreferences();
-      if (!isUnsafeKey(user)) this.preferences.set(user, preferences);
-    }
-    return preferences;
+    return this.preferences.get().get(user) ?? emptyPreferences();
+  }
+
+  /** Stores the user's changed preferences; a user named like a prototype key is never stored. */
+  private putPreferences(user: string, preferences: ModelPreferences): void {
+    if (!isUnsafeKey(user)) this.preferences.set(new Map(this.preferences.get()).set(user, preferences));
   }
 
   markModelAsUsed(modelId: string, user = 'default'): void {
     const preferences = this.getUserPreferences(user);
-    if (!isUnsafeKey(modelId)) preferences.usageCount[modelId] = (preferences.usageCount[modelId] ?? 0) + 1;
-    preferences.recentUsed = [modelId, ...preferences.recentUsed.filter((id) => id !== modelId)].slice(0, RECENT_LIMIT);
-    this.savePreferences();
+    const usageCount = isUnsafeKey(modelId) ? preferences.usageCount : { ...preferences.usageCount, [modelId]: (preferences.usageCount[modelId] ?? 0) + 1 };
+    const recentUsed = [modelId, ...preferences.recentUsed.filter((id) => id !== modelId)].slice(0, RECENT_LIMIT);
+    this.putPreferences(user, { ...preferences, usageCount, recentUsed });
   }
 
   addToFavorites(modelId: string, user = 'default'): void {
     const preferences = this.getUserPreferences(user);
     if (preferences.favoriteModels.includes(modelId)) return;
-    preferences.favoriteModels.push(modelId);
-    this.savePreferences();
+    this.putPreferences(user, { ...preferences, favoriteModels: [...preferences.favoriteModels, modelId] });
     logger.info(`添加收藏模型: ${modelId}`);
   }
 
   removeFromFavorites(modelId: string, user = 'default'): void {
     const preferences = this.getUserPreferences(user);
-    preferences.favoriteModels = preferences.favoriteModels.filter((id) => id !== modelId);
-    this.savePreferences();
+    this.putPreferences(user, { ...preferences, favoriteModels: preferences.favoriteModels.filter((id) => id !== modelId) });
     logger.info(`移除收藏模型: ${modelId}`);
   }
 

@@ -1,19 +1,24 @@
-import { errorMessage } from '../clients/generationTypes';
+import { errorText } from '../../base/plainObject';
+import { safeStateStorage } from '../../base/safeStorage';
 
 /** Reads a stored JSON text; null when absent. Throws when it does not parse. */
 export function readStored(key: string): unknown {
-  const text = globalThis.localStorage?.getItem(key);
+  const text = safeStateStorage().getItem(key) as string | null;
   return text == null ? null : JSON.parse(text);
 }
 
-/** Writes the JSON text; answers the failure's message instead of throwing (a full storage keeps memory). */
+/**
+ * Writes the JSON text; answers the failure's message instead of throwing. A
+ * full storage keeps memory and shows the storage-full notice.
+ */
 export function writeStored(key: string, value: unknown): string | null {
+  let failure: string | null = null;
   try {
-    globalThis.localStorage?.setItem(key, JSON.stringify(value));
-    return null;
+    safeStateStorage({ onWriteFailed: (_key, error) => void (failure = errorText(error)) }).setItem(key, JSON.stringify(value));
   } catch (error) {
-    return errorMessage(error);
+    failure = errorText(error);
   }
+  return failure;
 }
 
 /** A stored time back as a time value; null for anything that is not a valid time. */
