@@ -3,7 +3,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { safeJsonStorage } from '../base/safeStorage';
-import { isUnsafeKey } from '../base/plainObject';
+import { isRecord, isText, isUnsafeKey } from '../base/plainObject';
 
 export const PANEL_FLAGS_STORAGE_KEY = 'lumen-weave-panels';
 
@@ -31,10 +31,7 @@ export interface PanelFlagsState {
 }
 
 function isShortcutTable(value: unknown): value is Record<string, string> {
-  return (
-    typeof value === 'object' && value !== null && !Array.isArray(value) &&
-    Object.values(value).every((keys) => typeof keys === 'string')
-  );
+  return isRecord(value) && Object.values(value).every(isText);
 }
 
 export const usePanelFlagsStore = create<PanelFlagsState>()(

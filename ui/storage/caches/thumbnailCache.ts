@@ -3,6 +3,7 @@
 import { Logger } from '../../base/logger';
 import { formatSize } from '../sizeText';
 import { emptyThumbnailStore, openThumbnailDatabase } from './thumbnailDatabase';
+import { isRecord } from '../../base/plainObject';
 
 export const THUMBNAIL_CACHE_KEY = 'thumbnail_cache';
 export const THUMBNAIL_SAVE_DELAY_MS = 2_000;
@@ -221,7 +222,7 @@ export class ThumbnailCache {
       const text = localStorage.getItem(THUMBNAIL_CACHE_KEY);
       if (text === null) return;
       const stored: unknown = JSON.parse(text);
-      if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) throw new Error('不是缩略图记录');
+      if (!isRecord(stored)) throw new Error('不是缩略图记录');
       for (const [path, value] of Object.entries(stored)) {
         const entry = readEntry(value);
         if (entry) this.cache.set(path, entry);
