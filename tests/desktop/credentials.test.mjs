@@ -29,7 +29,7 @@ describe('provider keys in the program', () => {
     assert.equal(await driver.executeScript('return window.__keyStoreProbe.persistent()'), true);
     await driver.executeScript('window.__keyStoreProbe.save("doubao", arguments[0])', apiKey);
     const before = await driver.executeScript('return window.__keyStoreProbe.resolved("doubao")');
-    assert.deepEqual(before, { keyStore: apiKey, unified: apiKey, valid: true, imageModels: ['doubao-seedream-5-0-260128'] });
+    assert.deepEqual(before, { keyStore: apiKey, unified: apiKey, valid: true, imageModels: ['doubao-seedream-5-0-260128', 'doubao-seedream-5-0-pro-260628'] });
     assert.doesNotMatch(await driver.executeScript('return window.__keyStoreProbe.localStorageText()'), new RegExp(apiKey));
     const firstLines = await driver.executeScript('return window.__consoleLines');
 
