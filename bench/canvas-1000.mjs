@@ -26,7 +26,7 @@ async function loadCulling() {
   const require = createRequire(join(import.meta.dirname, '../ui/package.json'));
   const ts = require('typescript');
   const { readFileSync } = await import('node:fs');
-  const source = readFileSync(join(import.meta.dirname, '../ui/editor/viewportCulling.ts'), 'utf8');
+  const source = readFileSync(join(import.meta.dirname, '../ui/editor/viewport/viewportCulling.ts'), 'utf8');
   const { outputText } = ts.transpileModule(source, { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
   const dir = mkdtempSync(join(tmpdir(), 'lumen-bench-'));
   const file = join(dir, 'viewportCulling.mjs');

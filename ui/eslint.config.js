@@ -9,36 +9,60 @@ import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
 /**
- * The layers from the bottom up, each with the layers it may use besides itself.
- * Folders are relative to `ui/`; a file belongs to the first zone whose folder holds it.
+ * The layers from the bottom up. Each tier holds sibling zones: a zone may use
+ * every zone of the tiers before its own, never a sibling or a later tier.
+ * Folders are relative to `ui/`; a file belongs to the deepest zone whose folder holds it.
  */
 const generationJobs = ['catalogs', 'stores', 'clients', 'registry', 'llm', 'tasks', 'queue', 'scheduler', 'execution', 'workflow'];
-const belowGeneration = ['base', 'storage', 'graph'];
+/** The editor's rooms: node families are siblings, each built on the node kit. */
+const editorRooms = [
+  ['widgets'],
+  ['viewport'],
+  ['actions'],
+  ['viewer'],
+  ['prompt'],
+  ['nodes/kit'],
+  ['nodes/input', 'nodes/output', 'nodes/image', 'nodes/video', 'nodes/seedream', 'nodes/speech'],
+  ['nodes'],
+  ['library'],
+  ['canvas'],
+  ['layout'],
+];
 
+/** Zones of tiers inside `parent`, each using `beneath` and the tiers before it; then `parent` itself over all of them. */
+function tiersOf(parent, tiers, beneath) {
+  const zones = [];
+  const done = [];
+  for (const tier of tiers) {
+    const folders = tier.map((room) => `${parent}/${room}`);
+    zones.push(...folders.map((folder) => ({ folder, uses: [...beneath, ...done] })));
+    done.push(...folders);
+  }
+  zones.push({ folder: parent, uses: [...beneath, ...done] });
+  return { zones, all: [parent, ...done] };
+}
+
+const beneathGeneration = ['base', 'storage', 'graph'];
+const generation = tiersOf('generation', generationJobs.map((job) => [job]), beneathGeneration);
+const editor = tiersOf('editor', editorRooms, [...beneathGeneration, ...generation.all]);
 const zones = [
   { folder: 'base', uses: [] },
   { folder: 'storage', uses: ['base'] },
   { folder: 'graph', uses: ['base', 'storage'] },
-  // Inside generation/ the job folders run one way too: each uses only those before it.
-  ...generationJobs.map((job, index) => ({
-    folder: `generation/${job}`,
-    uses: [...belowGeneration, ...generationJobs.slice(0, index).map((below) => `generation/${below}`)],
-  })),
-  { folder: 'generation', uses: [...belowGeneration, ...generationJobs.map((job) => `generation/${job}`)] },
+  ...generation.zones,
+  ...editor.zones,
+  { folder: 'workspace', uses: [...beneathGeneration, ...generation.all] },
+  { folder: 'app', uses: [...beneathGeneration, ...generation.all, ...editor.all, 'workspace'] },
 ];
-const allGeneration = ['generation', ...generationJobs.map((job) => `generation/${job}`)];
-zones.push(
-  { folder: 'editor', uses: [...belowGeneration, ...allGeneration] },
-  { folder: 'workspace', uses: [...belowGeneration, ...allGeneration] },
-  { folder: 'app', uses: [...belowGeneration, ...allGeneration, 'editor', 'workspace'] },
-);
+/** Deepest folders first: a file is matched by the first zone that holds it. */
+const byDepth = [...zones].sort((a, b) => b.folder.split('/').length - a.folder.split('/').length);
 
 const layerRules = {
   files: ['**/*.{ts,tsx}'],
   plugins: { boundaries },
   settings: {
     'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.mjs'] } },
-    'boundaries/elements': zones.map(({ folder }) => ({ type: folder, pattern: folder, partialMatch: false })),
+    'boundaries/elements': byDepth.map(({ folder }) => ({ type: folder, pattern: folder, partialMatch: false })),
     'boundaries/legacy-templates': false,
   },
   rules: {

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useLayout } from '../editor/layout/useLayout';
-import { onAddNode } from '../editor/palette';
+import { onAddNode } from '../editor/library/palette';
 import { isHostAvailable } from '../base/bridge';
 import { CacheBanner, bannerForError, bannerForResult, hiddenCacheBanner, type CacheBannerState } from './CacheBanner';
 import {

@@ -5,15 +5,15 @@ export { CacheDialog, FileManagerPanel, type CacheDialogProps, type FileManagerP
 
 export { SettingsDialog, type SettingsDialogProps } from '../workspace/settings';
 
-export { GenerationQueuePanel } from '../generation/queue/GenerationQueuePanel';
+export { GenerationQueuePanel } from '../workspace/queue/GenerationQueuePanel';
 
-export { ExecutionBridge } from '../generation/execution/ExecutionBridge';
+export { ExecutionBridge } from './ExecutionBridge';
 
 export { TestRunnerPanel } from '../workspace/testRunner/TestRunnerPanel';
 
 export { NodeLibrarySidebar } from '../editor/library';
 
-export { FlowEditor } from '../editor/FlowEditor';
+export { FlowEditor } from '../editor/canvas/FlowEditor';
 
 export { QuickToolbar } from '../editor/layout/QuickToolbar';
 

@@ -1,7 +1,7 @@
 // The top toolbar's node-creating tools and the nodes they make.
 import type { GraphNode } from '../base/graphTypes';
 import { generateId } from '../base/generateId';
-import { toolNodeData, type ToolId } from '../editor/nodeStartingData';
+import { toolNodeData, type ToolId } from '../editor/nodes/kit/nodeStartingData';
 
 export type { ToolId };
 

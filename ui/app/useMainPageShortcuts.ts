@@ -2,7 +2,7 @@ import { useEffect, useRef } from 'react';
 import { useCanvasStore } from '../graph/canvasStore';
 import type { GraphNode } from '../base/graphTypes';
 import { alignSelection, copySelection, pasteNodes } from '../editor/actions';
-import { isTypingTarget, matchMainPageShortcut, type MainPageShortcut } from '../editor/mainPageShortcuts';
+import { isTypingTarget, matchMainPageShortcut, type MainPageShortcut } from '../editor/canvas/mainPageShortcuts';
 import { openPanel, togglePanel } from './pageConnections';
 
 export interface MainPageShortcutHandlers {

@@ -1,6 +1,6 @@
 // The workspace pieces the editor hosts (comment layer and panel, performance
 // dashboard, debugger) and the counts on their buttons.
-import type { WorkspacePanels } from '../editor/WorkspaceButtons';
+import type { WorkspacePanels } from '../editor/canvas/WorkspaceButtons';
 import { CommentLayer, CommentsPanel, useUnreadCommentCount } from '../workspace/comments';
 import { DebuggerPanel } from '../workspace/debugger/DebuggerPanel';
 import { useBreakpointCount } from '../workspace/debugger/useDebugger';

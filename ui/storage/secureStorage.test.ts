@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SecureStorage } from './secureStorage';
-import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from './testKey';
+import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../test/testKey';
 import { fromBase64, toBase64 } from '../base/base64';
 
 const values: Array<[string, unknown]> = [

@@ -12,8 +12,23 @@ const ui = join(__dirname, '..');
 /** The layers from the bottom up; a later layer may use an earlier one, never the other way. */
 const generationJobs = ['catalogs', 'stores', 'clients', 'registry', 'llm', 'tasks', 'queue', 'scheduler', 'execution', 'workflow'];
 const layers = ['base', 'storage', 'graph', ...generationJobs.map((job) => `generation/${job}`)];
-/** Above the layers: two siblings that must not use each other, then the page that composes them. */
-const siblings = ['editor', 'workspace'];
+/** The editor's rooms, bottom up; rooms of one tier are siblings that must not use each other. */
+const editorTiers = [
+  ['widgets'],
+  ['viewport'],
+  ['actions'],
+  ['viewer'],
+  ['prompt'],
+  ['nodes/kit'],
+  ['nodes/input', 'nodes/output', 'nodes/image', 'nodes/video', 'nodes/seedream', 'nodes/speech'],
+  ['nodes'],
+  ['library'],
+  ['canvas'],
+  ['layout'],
+].map((tier) => tier.map((room) => `editor/${room}`));
+const editorRooms = editorTiers.flat();
+/** The editor's sibling, and the page that composes them all. */
+const workspace = 'workspace';
 const top = 'app';
 
 /** A real source file of a folder, so the import resolves as a real one would. */
@@ -42,9 +57,13 @@ async function layerErrors(from: string, code: string): Promise<string[]> {
   return result.messages.filter((message) => message.ruleId === 'boundaries/dependencies').map((message) => message.message);
 }
 
+const pairs = (from: string, targets: string[]) => targets.map((to): [string, string] => [from, to]);
 const upward: [string, string][] = [
-  ...layers.flatMap((from, index) => [...layers.slice(index + 1), ...siblings, top].map((to): [string, string] => [from, to])),
-  ...siblings.flatMap((from) => [...siblings.filter((other) => other !== from), top].map((to): [string, string] => [from, to])),
+  ...layers.flatMap((from, index) => pairs(from, [...layers.slice(index + 1), ...editorRooms, workspace, top])),
+  ...editorTiers.flatMap((tier, index) =>
+    tier.flatMap((from) => pairs(from, [...tier.filter((room) => room !== from), ...editorTiers.slice(index + 1).flat(), workspace, top])),
+  ),
+  ...pairs(workspace, [...editorRooms, top]),
 ];
 
 describe('layer zones', () => {
@@ -61,8 +80,8 @@ describe('layer zones', () => {
     ['a round trip through another layer', 'graph/layerProbe.ts', (target: string) => `../storage/../${target}`],
     ['eight folders down', 'graph/a/b/c/d/e/f/g/layerProbe.ts', (target: string) => specifier('graph/a/b/c/d/e/f/g/layerProbe.ts', target)],
   ])('refuse %s', async (_name, from, spell) => {
-    const errors = await layerErrors(from, `import { x } from '${spell(someFileIn('editor'))}';\nexport const y = x;\n`);
-    expect(errors).toEqual(['graph/ may not import editor/: imports only go down the layers.']);
+    const errors = await layerErrors(from, `import { x } from '${spell(someFileIn('editor/canvas'))}';\nexport const y = x;\n`);
+    expect(errors).toEqual(['graph/ may not import editor/canvas/: imports only go down the layers.']);
   });
 
   it.each([
@@ -76,9 +95,12 @@ describe('layer zones', () => {
   });
 
   it.each([
-    ['app', 'editor'],
+    ['app', 'editor/canvas'],
     ['app', 'workspace'],
-    ['editor', 'generation/workflow'],
+    ['editor/canvas', 'editor/nodes'],
+    ['editor/nodes/image', 'editor/nodes/kit'],
+    ['editor/layout', 'editor/canvas'],
+    ['editor/nodes/kit', 'generation/workflow'],
     ['workspace', 'graph'],
     ['generation/workflow', 'generation/tasks'],
     ['generation/registry', 'generation/clients'],

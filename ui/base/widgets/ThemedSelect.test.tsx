@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { ThemedSelect, type MenuEntry } from './ThemedSelect';
-import { chooseIn, reachFor } from './selectTesting';
+import { chooseIn, reachFor } from '../../test/selectTesting';
 
 afterEach(cleanup);
 

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { busTopics, eventBus } from '../../base/eventBus';
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { useCanvasStore } from '../../graph/canvasStore';
-import { useVirtualRenderStore } from '../virtualRenderStore';
+import { useVirtualRenderStore } from '../viewport/virtualRenderStore';
 import {
   addNode,
   alignSelection,

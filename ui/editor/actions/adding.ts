@@ -3,7 +3,7 @@ import { emitNodeAdded } from '../../base/eventBus';
 import type { GraphNode } from '../../base/graphTypes';
 import { offsetCopy, useCanvasStore } from '../../graph/canvasStore';
 import { selectedInOrder } from '../../graph/graphEdits';
-import { useVirtualRenderStore } from '../virtualRenderStore';
+import { useVirtualRenderStore } from '../viewport/virtualRenderStore';
 import { asOneStep, liveSelectionCount } from './oneStep';
 
 /** Adds a new node (toolbar, palette): kept drawn while culling settles, and announced to the canvas. */

@@ -1,6 +1,6 @@
 // The keys the quick toolbar owns besides Ctrl+comma: Space (run the workflow, only
 // when the key reaches the page body), Ctrl+N (node library) and F1 (help).
-import { isTypingTarget, type KeyLike } from '../mainPageShortcuts';
+import { isTypingTarget, type KeyLike } from '../canvas/mainPageShortcuts';
 
 export type QuickToolbarKey = 'run' | 'add-node' | 'help';
 

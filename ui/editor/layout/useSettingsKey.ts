@@ -1,7 +1,7 @@
 // Ctrl+comma (or Command+comma) opens the settings from anywhere on the page.
 // One of the quick toolbar's keys; the toolbar listens for as long as it exists.
 import { useEffect } from 'react';
-import { isTypingTarget, type KeyLike } from '../mainPageShortcuts';
+import { isTypingTarget, type KeyLike } from '../canvas/mainPageShortcuts';
 import { dispatchOpenSettings } from '../../base/windowEvents';
 
 export function isSettingsKey(event: KeyLike): boolean {

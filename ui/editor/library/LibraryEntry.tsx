@@ -1,6 +1,6 @@
 // One node definition in the library: name, use count, description and star.
 import { Star } from 'lucide-react';
-import type { NodeDefinition } from '../nodeDefinitions';
+import type { NodeDefinition } from './nodeDefinitions';
 import { ENTRY_BACKGROUND } from './libraryTexts';
 
 export interface LibraryEntryProps {

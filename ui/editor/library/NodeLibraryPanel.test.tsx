@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { nodeDefinitions } from '../nodeDefinitions';
+import { nodeDefinitions } from './nodeDefinitions';
 import { NodeLibraryPanel } from './NodeLibraryPanel';
 import { NodeLibraryService } from './NodeLibraryService';
 import { NodeLibrarySidebar } from './NodeLibrarySidebar';

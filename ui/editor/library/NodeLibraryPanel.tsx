@@ -2,7 +2,7 @@
 // recent uses, templates and recommendations. A click on an entry adds its node.
 import { ChevronDown, ChevronRight, Search } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import { nodeDefinitions, type NodeCategory, type NodeDefinition } from '../nodeDefinitions';
+import { nodeDefinitions, type NodeCategory, type NodeDefinition } from './nodeDefinitions';
 import { LibraryEntry } from './LibraryEntry';
 import { HISTORY_SHOWN, RECOMMENDATIONS_SHOWN, definitionsForTab, groupByCategory } from './libraryLists';
 import {

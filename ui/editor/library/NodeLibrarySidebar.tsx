@@ -1,6 +1,6 @@
 // The library at the left of the canvas, with a splitter on its right edge.
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
-import type { NodeDefinition } from '../nodeDefinitions';
+import type { NodeDefinition } from './nodeDefinitions';
 import { FIRST_SIDEBAR_WIDTH, draggedWidth } from './libraryLists';
 import { NodeLibraryPanel } from './NodeLibraryPanel';
 

@@ -1,5 +1,5 @@
 // Which definitions a tab of the library shows, and how they group.
-import type { NodeCategory, NodeDefinition } from '../nodeDefinitions';
+import type { NodeCategory, NodeDefinition } from './nodeDefinitions';
 import type { LibraryTab } from './libraryTexts';
 
 export const HISTORY_SHOWN = 20;

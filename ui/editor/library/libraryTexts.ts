@@ -1,5 +1,5 @@
 // Texts and colours of the node library panel.
-import type { NodeCategory } from '../nodeDefinitions';
+import type { NodeCategory } from './nodeDefinitions';
 
 export const LIBRARY_TITLE = '节点库';
 export const SEARCH_PLACEHOLDER = '搜索节点或模板...';

@@ -1,4 +1,4 @@
-import { chooseIn } from '../../base/widgets/selectTesting';
+import { chooseIn } from '../../test/selectTesting';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PromptOptimizerDialog, type PromptOptimizerDialogProps } from './PromptOptimizerDialog';

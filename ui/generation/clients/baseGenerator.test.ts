@@ -4,7 +4,7 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 
 import { invoke, isHostAvailable } from '../../base/bridge';
 import { BaseGenerator, convertAspectRatioToSize, createFailedResult } from './baseGenerator';
-import { UUID_KEY, answer, hangingFetch } from './testSupport';
+import { UUID_KEY, answer, hangingFetch } from '../../test/clientTestSupport';
 
 const invokeMock = vi.mocked(invoke);
 const hostMock = vi.mocked(isHostAvailable);

@@ -5,7 +5,7 @@ vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(()
 import { invoke, isHostAvailable } from '../../base/bridge';
 import { RequestFailure } from './requestFailure';
 import { sendServiceRequest, type ServiceRequest } from './serviceRequest';
-import { hangingFetch } from './testSupport';
+import { hangingFetch } from '../../test/clientTestSupport';
 
 const invokeMock = vi.mocked(invoke);
 const hostMock = vi.mocked(isHostAvailable);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
+import { installTestStorageKey, removeTestStorageKey } from '../../test/testKey';
 import type { GenerationParams, GenerationResult, ProgressCallback } from '../clients/generationTypes';
 
 const calls = vi.hoisted(() => ({
@@ -35,7 +35,7 @@ import {
   NO_KEY_NOTICE,
   NO_PROMPT_NOTICE,
 } from './executeSingleNode';
-import { onExecuteNode } from './ExecutionBridge';
+import { onExecuteNode } from './executeNodeEvent';
 
 const doubaoKey = '0b3c5d7e-1f2a-4b6c-8d9e-0a1b2c3d4e5f';
 

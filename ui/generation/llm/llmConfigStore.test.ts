@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SecureStorage } from '../../storage/secureStorage';
-import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
+import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../test/testKey';
 import { createLlmConfigStore, LLM_CONFIG_KEY } from './llmConfigStore';
 import { defaultLlmConfig } from './llmProviderCards';
 

@@ -22,7 +22,7 @@ import { OpenAISoraAdapter } from '../clients/openai/openAISoraAdapter';
 import { PikaLabsAdapter } from '../clients/pika/pikaLabsAdapter';
 import { RecraftAIAdapter } from '../clients/recraft/recraftAIAdapter';
 import { StabilityAIAdapter } from '../clients/stability/stabilityAIAdapter';
-import { UUID_KEY } from '../clients/testSupport';
+import { UUID_KEY } from '../../test/clientTestSupport';
 
 const ENDPOINT = 'ep-20250101000000-abcde';
 let warnings: string[];

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installTestStorageKey } from '../../storage/testKey';
+import { installTestStorageKey } from '../../test/testKey';
 import type { ProviderKeyConfig } from '../stores/apiConfigStore';
 import type { ModelAvailability } from './unifiedApiModelService';
 

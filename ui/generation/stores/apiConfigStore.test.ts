@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
+import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../test/testKey';
 
 /** Loads the store as a fresh page start would. */
 async function start() {

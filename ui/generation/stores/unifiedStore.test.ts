@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SecureStorage } from '../../storage/secureStorage';
-import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
+import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../test/testKey';
 import { defaultProviderConfig } from '../catalogs/providerConfig';
 import { ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CacheManager, FIXED_CACHE_KEYS, type ManagedCaches } from './cacheManager';
 import { EnhancedCache } from './enhancedCache';
-import { DOCUMENTED_KEYS, keysFoundInSource } from './persistedKeys.fixture';
+import { DOCUMENTED_KEYS, keysFoundInSource } from '../../test/persistedKeys.fixture';
 import { SMART_CACHE_KEY, SmartCache } from './smartCache';
 import { THUMBNAIL_CACHE_KEY, ThumbnailCache } from './thumbnailCache';
 import { TtlCache } from './ttlCache';

@@ -1,11 +1,11 @@
-import { reachFor } from '../../base/widgets/selectTesting';
+import { reachFor } from '../../test/selectTesting';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useApiConfigStore } from '../../generation/stores/apiConfigStore';
 import { useArkEndpointStore } from '../../generation/catalogs/arkEndpoint';
 import { unifiedStore } from '../../generation/stores/unifiedStore';
 import { SecureStorage } from '../../storage/secureStorage';
-import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
+import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../test/testKey';
 import { CLEAR_QUESTION, EnhancedAPIConfig } from './EnhancedAPIConfig';
 
 const doubaoKey = '0b3c5d7e-1f2a-4b6c-8d9e-0a1b2c3d4e5f';

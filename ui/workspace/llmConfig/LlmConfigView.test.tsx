@@ -1,10 +1,10 @@
-import { reachFor } from '../../base/widgets/selectTesting';
+import { reachFor } from '../../test/selectTesting';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LLM_CONFIG_KEY, useLlmConfigStore } from '../../generation/llm/llmConfigStore';
 import { defaultLlmConfig } from '../../generation/llm/llmProviderCards';
 import { SecureStorage } from '../../storage/secureStorage';
-import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../storage/testKey';
+import { everythingInLocalStorage, installTestStorageKey, removeTestStorageKey } from '../../test/testKey';
 import { LlmConfigView } from './LlmConfigView';
 
 const OPENAI_KEY = 'sk-view-test-openai-key';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { answer } from '../testSupport';
+import { answer } from '../../../test/clientTestSupport';
 import { wrapPcmAsWav } from './hexAudio';
 import { MiniMaxTTSAdapter } from './minimaxTtsAdapter';
 import { buildSpeechBody, speechWireBody } from './speechTypes';

@@ -4,7 +4,7 @@ vi.mock('../../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn
 
 import { toHuaweiVideoSize } from '../ark/arkStatus';
 import { HuaweiVideoAdapter } from './huaweiVideoAdapter';
-import { UUID_KEY } from '../testSupport';
+import { UUID_KEY } from '../../../test/clientTestSupport';
 
 beforeEach(() => {
   for (const channel of ['log', 'info', 'warn', 'error'] as const) vi.spyOn(console, channel).mockImplementation(() => {});
