@@ -4,6 +4,7 @@
 import { useStore } from '@xyflow/react';
 import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { useCanvasStore } from '../../graph/canvasStore';
+import { nodeKind } from '../../graph/nodeKind';
 import { graphBounds, nodeSize } from '../viewport/fitView';
 
 const MINIMAP_COLOURS: Readonly<Record<string, string>> = {
@@ -90,7 +91,7 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
       const byColour = new Map<string, Path2D>();
       for (const node of nodes) {
         const size = nodeSize(node);
-        const colour = minimapColour(node.type);
+        const colour = minimapColour(nodeKind(node));
         let path = byColour.get(colour);
         if (!path) byColour.set(colour, (path = new Path2D()));
         path.rect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
