@@ -1,6 +1,6 @@
 // Only for tests in the node environment: the fakes are node servers.
 import { afterAll, beforeAll, beforeEach, vi } from 'vitest';
-import { type Fakes, startFakes } from '../../../tests/fakes/index.mjs';
+import { type Fakes, startFakes } from '../../tests/fakes/index.mjs';
 
 /**
  * Starts the fake services for a test file, resets them before each test and

@@ -7,7 +7,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
 import { type Fakes, type RecordedRequest } from '../../../tests/fakes/index.mjs';
-import { fakesWithConsole } from './fakesTestbed';
+import { fakesWithConsole } from '../../test/fakesTestbed';
 import { IdeogramAdapter } from './ideogram/ideogramAdapter';
 import { RecraftAIAdapter } from './recraft/recraftAIAdapter';
 import { StabilityAIAdapter } from './stability/stabilityAIAdapter';

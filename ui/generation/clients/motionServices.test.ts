@@ -13,7 +13,7 @@ import { HAIPER_API_CLOSED, HaiperAIAdapter } from './haiper/haiperAIAdapter';
 import { GENERATION_NOT_FOUND, LEONARDO_MODEL_ID, LEONARDO_NEEDS_UPLOAD, LeonardoAIAdapter } from './leonardo/leonardoAIAdapter';
 import { OpenAISoraAdapter, SORA_RETIRED } from './openai/openAISoraAdapter';
 import { PIKA_NO_PUBLIC_API, PikaLabsAdapter } from './pika/pikaLabsAdapter';
-import { fakesWithConsole } from './fakesTestbed';
+import { fakesWithConsole } from '../../test/fakesTestbed';
 
 const testbed = fakesWithConsole();
 // The fakes start in beforeAll; this reads through to them at each use.

@@ -6,7 +6,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../../base/bridge', () => ({ invoke: vi.fn(), isHostAvailable: vi.fn(() => false) }));
 
 import { type Fakes, type RecordedRequest, klingToken } from '../../../tests/fakes/index.mjs';
-import { fakesWithConsole } from './fakesTestbed';
+import { fakesWithConsole } from '../../test/fakesTestbed';
 import { KlingAdapter } from './kling/klingAdapter';
 import { LumaAIAdapter } from './luma/lumaAIAdapter';
 import { MinimaxVideoAdapter } from './minimax/minimaxVideoAdapter';
