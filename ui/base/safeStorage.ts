@@ -3,7 +3,9 @@
 // one notice (again only after the refused writes have succeeded since). Keys
 // of one notice group (a service's records) share the notice.
 import type { PersistStorage, StateStorage, StorageValue } from 'zustand/middleware';
-import { showStorageFullNotice } from './storageNotice';
+import { noteKeptWrite, noteRefusedWrite, showStorageFullNotice } from './storageNotice';
+
+export { resetStorageNotices } from './storageNotice';
 
 export function isQuotaExceeded(error: unknown): boolean {
   if (!error || typeof error !== 'object') return false;
@@ -24,14 +26,6 @@ export interface SafeStorageHooks {
   noticeGroup?: string;
 }
 
-// Per notice group, the keys whose last write was refused for lack of space.
-const refusedKeysByGroup = new Map<string, Set<string>>();
-
-function refusedKeys(group: string): Set<string> {
-  let keys = refusedKeysByGroup.get(group);
-  if (!keys) refusedKeysByGroup.set(group, (keys = new Set()));
-  return keys;
-}
 
 function backingStorage(hooks: SafeStorageHooks): StorageBacking | null {
   try {
@@ -58,18 +52,14 @@ export function safeStateStorage(hooks: SafeStorageHooks = {}): StateStorage<boo
         const storage = backingStorage(hooks);
         if (!storage) return false;
         storage.setItem(key, value);
-        refusedKeys(hooks.noticeGroup ?? key).delete(key);
+        noteKeptWrite(key, hooks.noticeGroup);
         return true;
       } catch (error) {
         const quota = isQuotaExceeded(error);
         if (hooks.onWriteFailed) hooks.onWriteFailed(key, error);
         else if (quota) console.error(`本地存储空间不足，${key} 未能写入，状态保留在内存中`);
         else console.error(`写入本地存储失败 (${key}):`, error);
-        if (quota) {
-          const refused = refusedKeys(hooks.noticeGroup ?? key);
-          if (refused.size === 0) notify(key);
-          refused.add(key);
-        }
+        if (quota && noteRefusedWrite(key, hooks.noticeGroup)) notify(key);
         return false;
       }
     },
@@ -147,9 +137,4 @@ export function safeJsonStorage<S>(options: SafeJsonStorageOptions<S> = {}): Per
       strings.removeItem(key);
     },
   };
-}
-
-/** For tests: forget which keys have shown the notice. */
-export function resetStorageNotices(): void {
-  refusedKeysByGroup.clear();
 }

@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { logger } from '../../base/logger';
 import { isQuotaExceeded } from '../../base/safeStorage';
-import { showStorageFullNotice } from '../../base/storageNotice';
+import { noteKeptWrite, noteRefusedWrite, showStorageFullNotice } from '../../base/storageNotice';
 import { SecureStorage } from '../../storage/secureStorage';
 import { createLlmAdapter } from './createAdapter';
 import type { LlmAdapter } from './llmAdapter';
@@ -84,19 +84,14 @@ function loadProviders(): LlmProviderConfigs {
   }
 }
 
-let fullNoticeShown = false;
-
 function saveProviders(providers: LlmProviderConfigs): void {
   try {
     SecureStorage.setItemSync(LLM_CONFIG_KEY, providers);
-    fullNoticeShown = false;
+    noteKeptWrite(LLM_CONFIG_KEY);
   } catch (error) {
-    // The change stays in memory; one notice until a write succeeds again.
+    // The change stays in memory.
     logger.error('保存LLM配置失败:', error);
-    if (isQuotaExceeded(error) && !fullNoticeShown) {
-      fullNoticeShown = true;
-      showStorageFullNotice();
-    }
+    if (isQuotaExceeded(error) && noteRefusedWrite(LLM_CONFIG_KEY)) showStorageFullNotice();
   }
 }
 

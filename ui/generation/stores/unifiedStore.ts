@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { logger } from '../../base/logger';
 import { isQuotaExceeded } from '../../base/safeStorage';
-import { showStorageFullNotice } from '../../base/storageNotice';
+import { noteKeptWrite, noteRefusedWrite, showStorageFullNotice } from '../../base/storageNotice';
 import { SecureStorage } from '../../storage/secureStorage';
 import { createDefaultProviderConfig, type ApiEnvironment, type ProviderConfig } from '../catalogs/providerConfig';
 import { defaultBaseUrlOf, getProviderInfo, ProviderSettingsCatalog } from '../catalogs/providerSettingsCatalog';
@@ -114,19 +114,14 @@ function removeLegacyRecords(): void {
   }
 }
 
-let fullNoticeShown = false;
-
 function persistData(data: UnifiedConfigData): boolean {
   try {
     SecureStorage.setItemSync(UNIFIED_CONFIG_KEY, data);
-    fullNoticeShown = false;
+    noteKeptWrite(UNIFIED_CONFIG_KEY);
     return true;
   } catch (error) {
-    // Logged by SecureStorage; the state stays in memory. One notice until a write succeeds again.
-    if (isQuotaExceeded(error) && !fullNoticeShown) {
-      fullNoticeShown = true;
-      showStorageFullNotice();
-    }
+    // Logged by SecureStorage; the state stays in memory.
+    if (isQuotaExceeded(error) && noteRefusedWrite(UNIFIED_CONFIG_KEY)) showStorageFullNotice();
     return false;
   }
 }

@@ -62,7 +62,6 @@ export class PerformanceMonitor {
   private sampleTimer: ReturnType<typeof setInterval> | null = null;
   private reportTimer: ReturnType<typeof setInterval> | null = null;
   private metricListeners = new Set<Listener<MetricSample[]>>();
-  private alertListeners = new Set<Listener<PerformanceAlert[]>>();
   private workflowListeners = new Set<Listener<WorkflowExecutionMetrics>>();
   private taskListeners = new Set<Listener<BackgroundTask[]>>();
   private readonly now: () => Date;
@@ -106,9 +105,9 @@ export class PerformanceMonitor {
   }
 
   subscribeToAlerts(callback: Listener<PerformanceAlert[]>): () => void {
-    this.alertListeners.add(callback);
+    const stop = this.alertsRecord.subscribe(() => callback(this.getAlerts()));
     callback(this.getAlerts());
-    return () => this.alertListeners.delete(callback);
+    return stop;
   }
 
   subscribeToWorkflow(callback: Listener<WorkflowExecutionMetrics>): () => void {
@@ -124,10 +123,6 @@ export class PerformanceMonitor {
 
   private tellMetrics(): void {
     this.metricListeners.forEach((listener) => listener(this.getMetrics()));
-  }
-
-  private tellAlerts(): void {
-    this.alertListeners.forEach((listener) => listener(this.getAlerts()));
   }
 
   private tellWorkflow(execution: WorkflowExecutionMetrics): void {
@@ -170,23 +165,19 @@ export class PerformanceMonitor {
     const next = raiseAlert(this.alerts, breach, this.config.maxAlerts, generateId(), this.now().toISOString());
     if (!next) return;
     this.alertsRecord.set(next);
-    this.tellAlerts();
   }
 
   acknowledgeAlert(alertId: string): void {
     if (!this.alerts.some((candidate) => candidate.id === alertId)) return;
     this.alertsRecord.set(this.alerts.map((alert) => (alert.id === alertId ? { ...alert, acknowledged: true } : alert)));
-    this.tellAlerts();
   }
 
   acknowledgeAllAlerts(): void {
     this.alertsRecord.set(this.alerts.map((alert) => ({ ...alert, acknowledged: true })));
-    this.tellAlerts();
   }
 
   clearAlerts(): void {
     this.alertsRecord.set([]);
-    this.tellAlerts();
   }
 
   // ---- workflow executions ----
@@ -352,7 +343,7 @@ export class PerformanceMonitor {
   destroy(): void {
     this.stopMonitoring();
     this.metricListeners.clear();
-    this.alertListeners.clear();
+    this.alertsRecord.dropSubscribers();
     this.workflowListeners.clear();
     this.taskListeners.clear();
   }
