@@ -2,10 +2,13 @@
 // storage shows one notice and keeps the change in memory, and a damaged key
 // leaves the service's other keys loading.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ModelRegistry } from '../generation/catalogs/modelRegistry';
 import { resetStorageNotices } from '../base/safeStorage';
 import { STORAGE_FULL_NOTICE } from '../base/storageNotice';
 import { LayoutManager } from '../editor/layout/layoutManager';
 import { NodeLibraryService } from '../editor/library/NodeLibraryService';
+import { ApiStatusMonitor } from '../generation/scheduler/apiStatusMonitor';
+import { TaskScheduler } from '../generation/scheduler/taskScheduler';
 import { CommentSystem } from '../workspace/comments/CommentSystem';
 import { LOCAL_USER } from '../workspace/comments/commentTypes';
 import { WorkflowDebugger } from '../workspace/debugger/WorkflowDebugger';
@@ -15,7 +18,7 @@ import { SettingsService } from '../workspace/settings/SettingsService';
 interface ServiceCase<S> {
   name: string;
   /** A new instance over the page's local storage. */
-  make(): S;
+  make(): S | Promise<S>;
   /** Writes pending changes, where the service delays them. */
   flush?(service: S): void;
   /** One change, made twice in the full-storage case. */
@@ -119,6 +122,34 @@ const services: Array<ServiceCase<unknown>> = [
       node_usage_stats: service.getUsageStats('kept')?.totalUsage === 1,
     }),
   }),
+  row<TaskScheduler>({
+    name: 'TaskScheduler',
+    make: () => new TaskScheduler(),
+    change: (service, round) => void service.addTask({ type: 'image', provider: `provider-${round}` }),
+    holds: (service, round) => service.getAllTasks().some((task) => task.provider === `provider-${round}`),
+    seed: (service) => void service.addTask({ type: 'image', provider: 'kept' }),
+    loaded: (service) => ({ 'task-scheduler-tasks': service.getAllTasks().some((task) => task.provider === 'kept') }),
+  }),
+  row<ApiStatusMonitor>({
+    name: 'ApiStatusMonitor',
+    make: () => new ApiStatusMonitor(),
+    change: (service, round) => service.updateQuota('kling', round),
+    holds: (service, round) => service.getStatus('kling')?.quotaUsed === round,
+    seed: (service) => service.updateQuota('kling', 7),
+    loaded: (service) => ({ 'api-status-monitor': service.getStatus('kling')?.quotaUsed === 7 }),
+  }),
+  row<ModelRegistry>({
+    name: 'ModelRegistry',
+    // A single instance only: a fresh module gives a fresh one.
+    make: async () => {
+      vi.resetModules();
+      return (await import('../generation/catalogs/modelRegistry')).ModelRegistry.getInstance();
+    },
+    change: (service, round) => service.addToFavorites(`model-${round}`),
+    holds: (service, round) => service.getUserPreferences().favoriteModels.includes(`model-${round}`),
+    seed: (service) => service.addToFavorites('kept'),
+    loaded: (service) => ({ 'model-registry-preferences': service.getUserPreferences().favoriteModels.includes('kept') }),
+  }),
 ];
 
 const noticesShown = () =>
@@ -136,8 +167,8 @@ afterEach(() => {
 });
 
 describe.each(services)('$name', (service) => {
-  it('a full storage shows one notice and keeps the change in memory', () => {
-    const instance = service.make();
+  it('a full storage shows one notice and keeps the change in memory', async () => {
+    const instance = await service.make();
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new DOMException('full', 'QuotaExceededError');
     });
@@ -153,8 +184,8 @@ describe.each(services)('$name', (service) => {
     service.dispose?.(instance);
   });
 
-  it('a damaged key leaves the other keys loading', () => {
-    const first = service.make();
+  it('a damaged key leaves the other keys loading', async () => {
+    const first = await service.make();
     service.seed(first);
     service.flush?.(first);
     service.dispose?.(first);
@@ -164,7 +195,7 @@ describe.each(services)('$name', (service) => {
     for (const damaged of keys) {
       localStorage.clear();
       for (const [key, text] of Object.entries(stored)) localStorage.setItem(key, key === damaged ? '{oops' : text);
-      const again = service.make();
+      const again = await service.make();
       const expected = Object.fromEntries(keys.map((key) => [key, key !== damaged]));
       expect(service.loaded(again)).toEqual(expected);
       service.dispose?.(again);
