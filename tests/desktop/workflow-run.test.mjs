@@ -42,6 +42,16 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
 
   const toastTexts = () =>
     driver.executeScript("return [...document.querySelectorAll('[data-toast-type]')].map((t) => t.dataset.toastType + ': ' + t.textContent)");
+  /** From now on the page notes every toast it shows, so a short one is not missed between two looks on a busy machine. */
+  const noteToasts = () =>
+    driver.executeScript(`
+      window.toastsSeen = [];
+      const note = () => document.querySelectorAll('[data-toast-type]').forEach((t) => {
+        const text = t.dataset.toastType + ': ' + t.textContent;
+        if (!window.toastsSeen.includes(text)) window.toastsSeen.push(text);
+      });
+      new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });`);
+  const toastsSeen = () => driver.executeScript('return window.toastsSeen');
 
   async function answerNativeQuestion(keys) {
     const [main] = await findWindows(desktop.display, 'Lumenweave Studio');
@@ -79,6 +89,7 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
   test('Space on the page runs the image, then the video, with toasts; a second Space during the run does nothing', SLOW, async () => {
     fakes.reset();
     fakes.taskPlan('ark', [{ status: 'running', progress: 50 }, 'succeeded'], 'video');
+    await noteToasts();
     await pressSpaceOnBody();
 
     await waitFor(async () => (await toastTexts()).some((text) => /^loading: 工作流执行中进度: [01]\/2$/.test(text)), { what: 'progress toast' });
@@ -89,7 +100,7 @@ describe('the whole-workflow run and the workflow manager', { skip: !existsSync(
       const all = await tasks(driver);
       return all.length === 2 && all.every((task) => task.status === 'completed') ? all : null;
     }, { ...SLOW, what: 'both nodes completed' });
-    await waitFor(async () => (await toastTexts()).includes('success: 工作流执行完成成功执行 2 个节点'), { what: 'success toast' });
+    await waitFor(async () => (await toastsSeen()).includes('success: 工作流执行完成成功执行 2 个节点'), { what: 'success toast' });
     assert.ok(!(await toastTexts()).some((text) => text.startsWith('loading')), 'the progress toast leaves when the run ends');
     await waitFor(async () => (await toastTexts()).length === 0, { what: 'success toast gone after 3 s' });
 
