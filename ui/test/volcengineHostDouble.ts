@@ -3,10 +3,11 @@
 // against the local fakes, signing with the fakes' own checked signature code. The host's real
 // command is tested on its own (host/tests) and end to end (tests/desktop).
 import { STATUS_CODES } from 'node:http';
-import { afterAll, beforeAll, beforeEach, vi } from 'vitest';
+import { beforeEach, vi } from 'vitest';
 import { invoke, isHostAvailable } from '../base/bridge';
 import { generationClock } from '../generation/clients/generationClock';
-import { type Fakes, startFakes } from '../../tests/fakes/index.mjs';
+import type { Fakes } from '../../tests/fakes/index.mjs';
+import { fakesWithConsole } from './fakesTestbed';
 import { expectedSignature } from '../../tests/fakes/services/volcengine.mjs';
 
 interface ProxyArgs {
@@ -81,22 +82,12 @@ export function volcengineHostDouble(fakes: Fakes) {
  * waits, and the console lines collected.
  */
 export function volcengineTestbed() {
-  let fakes: Fakes;
-  let lines: string[] = [];
-  beforeAll(async () => {
-    fakes = await startFakes();
-  });
-  afterAll(() => fakes.close());
+  const testbed = fakesWithConsole();
   beforeEach(() => {
-    fakes.reset();
-    lines = [];
-    for (const channel of ['log', 'info', 'warn', 'error'] as const) {
-      vi.spyOn(console, channel).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
-    }
     vi.mocked(isHostAvailable).mockReturnValue(true);
     vi.mocked(invoke).mockReset();
-    vi.mocked(invoke).mockImplementation(volcengineHostDouble(fakes) as never);
+    vi.mocked(invoke).mockImplementation(volcengineHostDouble(testbed.fakes()) as never);
     vi.spyOn(generationClock, 'sleep').mockResolvedValue();
   });
-  return { fakes: () => fakes, lines: () => lines };
+  return testbed;
 }
