@@ -5,7 +5,6 @@ import type { GraphEdge, GraphNode } from '../base/graphTypes';
 
 const incomingByList = new WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>();
 const outgoingByList = new WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>();
-const nodesByList = new WeakMap<readonly GraphNode[], Map<string, GraphNode>>();
 const none: readonly GraphEdge[] = [];
 
 function edgesByEnd(cache: WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>, edges: readonly GraphEdge[], end: 'source' | 'target') {
@@ -32,11 +31,25 @@ export function outgoingEdges(edges: readonly GraphEdge[], nodeId: string): read
   return edgesByEnd(outgoingByList, edges, 'source').get(nodeId) ?? none;
 }
 
-export function nodeById(nodes: readonly GraphNode[], nodeId: string): GraphNode | undefined {
-  let index = nodesByList.get(nodes);
-  if (!index) {
-    index = new Map(nodes.map((node) => [node.id, node]));
-    nodesByList.set(nodes, index);
-  }
-  return index.get(nodeId);
+// Where each node stood in the list the positions were last read from. A
+// change of one node (a drag step) makes a new list with every node where it
+// was, so one reading serves list after list: a lookup is checked against the
+// list it is asked of, and the positions are read again only when the node is
+// not where they say.
+let positions = new Map<string, number>();
+let positionsFrom: readonly unknown[] | null = null;
+
+/** Where the node `nodeId` stands in `list`, or -1. */
+export function indexOfNode(list: readonly { id: string }[], nodeId: string): number {
+  const at = positions.get(nodeId);
+  if (at !== undefined && list[at]?.id === nodeId) return at;
+  if (positionsFrom === list) return -1;
+  positions = new Map(list.map((node, index) => [node.id, index]));
+  positionsFrom = list;
+  return positions.get(nodeId) ?? -1;
+}
+
+export function nodeById<N extends { id: string } = GraphNode>(nodes: readonly N[], nodeId: string): N | undefined {
+  const at = indexOfNode(nodes, nodeId);
+  return at < 0 ? undefined : nodes[at];
 }

@@ -2,6 +2,7 @@
 // a drag or a resize records once when it starts, not per pointer step, and
 // size measurements record nothing (so they never clear redo).
 import type { GraphNode } from '../base/graphTypes';
+import { nodeById } from './graphIndex';
 
 export interface NodeChangeLike {
   type: string;
@@ -19,7 +20,10 @@ type NodeFlags = Pick<GraphNode, 'dragging' | 'resizing'>;
 /** The flags of the nodes the changes name (a drag step names a few of thousands). */
 function flagsById(nodes: readonly GraphNode[], ids: ReadonlySet<string | undefined>): Map<string, NodeFlags> {
   const flags = new Map<string, NodeFlags>();
-  for (const node of nodes) if (ids.has(node.id)) flags.set(node.id, node);
+  for (const id of ids) {
+    const node = id === undefined ? undefined : nodeById(nodes, id);
+    if (node) flags.set(node.id, node);
+  }
   return flags;
 }
 

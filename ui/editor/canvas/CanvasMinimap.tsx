@@ -2,18 +2,11 @@
 // painted on canvases: panning redraws a few rectangles instead of re-laying
 // out one element per node. It neither pans nor zooms the view.
 import { useStore } from '@xyflow/react';
-import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useCanvasStore } from '../../graph/canvasStore';
-import { nodeKind } from '../../graph/nodeKind';
-import { graphBounds, nodeSize } from '../viewport/fitView';
+import { graphBounds } from '../viewport/fitView';
+import { createMinimapPainter, type MinimapMapping } from './minimapPainter';
 
-const MINIMAP_COLOURS: Readonly<Record<string, string>> = {
-  videoGen: '#4A90D9',
-  imageGen: '#9B59B6',
-  imageInput: '#2ECC71',
-  videoInput: '#3498DB',
-};
-const OTHER_COLOUR = '#555555';
 const MASK_COLOUR = 'rgba(0, 122, 255, 0.1)';
 const MASK_STROKE = '#007aff';
 /**
@@ -23,19 +16,11 @@ const MASK_STROKE = '#007aff';
  */
 export const MINIMAP_REPAINT_MS = 100;
 
-export const minimapColour = (type: string | undefined): string => MINIMAP_COLOURS[type ?? ''] ?? OTHER_COLOUR;
-
 interface Box {
   x: number;
   y: number;
   width: number;
   height: number;
-}
-
-interface MinimapMapping {
-  scale: number;
-  offsetX: number;
-  offsetY: number;
 }
 
 /** Fits the graph and the view, with a tenth to spare, into the map. */
@@ -78,6 +63,7 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
   const { scale, offsetX, offsetY } = minimapMapping(bounds, view, width, height);
 
   const painted = useRef({ at: -Infinity, mapping: '' });
+  const [paintNodes] = useState(() => createMinimapPainter());
   const pending = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(pending.current), []);
   useLayoutEffect(() => {
@@ -85,21 +71,7 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
       pending.current = undefined;
       painted.current = { at: performance.now(), mapping };
       const context = freshContext(nodesRef.current, width, height);
-      if (!context) return;
-      // One path and one fill per colour: setting the fill colour for each of
-      // thousands of nodes costs more than drawing them.
-      const byColour = new Map<string, Path2D>();
-      for (const node of nodes) {
-        const size = nodeSize(node);
-        const colour = minimapColour(nodeKind(node));
-        let path = byColour.get(colour);
-        if (!path) byColour.set(colour, (path = new Path2D()));
-        path.rect((node.position.x - offsetX) / scale, (node.position.y - offsetY) / scale, Math.max(1, size.width / scale), Math.max(1, size.height / scale));
-      }
-      for (const [colour, path] of byColour) {
-        context.fillStyle = colour;
-        context.fill(path);
-      }
+      if (context) paintNodes(context, nodes, { scale, offsetX, offsetY }, { width, height, ratio: window.devicePixelRatio || 1 });
     };
     // A new map (the view or the graph's extent moved) is painted at once, to stay under the view's frame.
     const mapping = `${scale} ${offsetX} ${offsetY} ${width} ${height}`;
@@ -107,7 +79,7 @@ export function CanvasMinimap({ width = 300, height = 200 }: { width?: number; h
     const wait = painted.current.at + MINIMAP_REPAINT_MS - performance.now();
     if (mapping !== painted.current.mapping || wait <= 0) paint();
     else pending.current = setTimeout(paint, wait);
-  }, [nodes, scale, offsetX, offsetY, width, height]);
+  }, [nodes, scale, offsetX, offsetY, width, height, paintNodes]);
 
   useLayoutEffect(() => {
     const context = freshContext(frameRef.current, width, height);

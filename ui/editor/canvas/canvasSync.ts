@@ -1,12 +1,13 @@
 // Writes what the canvas reports back into the canvas store. Changes always
 // apply to the whole node list, never only to the nodes currently drawn.
-import { applyEdgeChanges, applyNodeChanges, type EdgeChange, type NodeChange } from '@xyflow/react';
+import { applyEdgeChanges, type EdgeChange, type NodeChange } from '@xyflow/react';
 import { generateId } from '../../base/generateId';
 import { useCanvasStore, type CanvasState } from '../../graph/canvasStore';
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
 import { changesNeedSnapshot } from '../../graph/historyGestures';
 import { INVALID_LINK_WARNING, connectLink, type ConnectionLike } from '../../graph/linking';
 import { asOneStep } from '../actions/oneStep';
+import { withNodeChanges } from './nodeMoves';
 import { reportedSelection, sameSelection, selectionAfterClick, selectionAfterReport, type SelectionState } from './selectionRules';
 
 function setSelection(next: SelectionState): void {
@@ -25,7 +26,7 @@ export function applyCanvasNodeChanges(changes: NodeChange<GraphNode>[], clickOw
   const selects = changes.filter((change) => change.type === 'select');
   const others = selects.length === 0 ? changes : changes.filter((change) => change.type !== 'select');
   if (others.length > 0) {
-    const write = (canvas: CanvasState) => canvas.setNodes(applyNodeChanges(others, canvas.nodes));
+    const write = (canvas: CanvasState) => canvas.setNodes(withNodeChanges(others, canvas.nodes));
     const canvas = useCanvasStore.getState();
     if (changesNeedSnapshot(others, [], canvas.nodes)) asOneStep(write);
     else write(canvas);

@@ -17,6 +17,7 @@ import {
   viewBox,
   windowServes,
   type Box,
+  type Share,
 } from './viewWindow';
 import type { Viewport } from '../viewport/wheelZoom';
 
@@ -125,15 +126,18 @@ export function useViewWindow(nodes: GraphNode[], edges: GraphEdge[], startViewp
     recount(countOnScreen(nodes, viewOf(opening ? [opening.x, opening.y, opening.zoom] : transform, width, height)));
   }, [nodes, store]);
 
+  const lastShare = useRef<Share<GraphNode, GraphEdge> | undefined>(undefined);
   const share = useMemo(() => {
     // The canvas's own records say whose handles it has measured.
     const { nodeLookup } = store.getState();
     const focused = focusedNodeId();
-    return shareOut(nodes, edges, windows.drawing, windows.holding, {
-      handlesKnown: (id) => nodeLookup.get(id)?.internals.handleBounds !== undefined,
-      pinned: (id) => id === focused,
-    });
+    const rules = {
+      handlesKnown: (id: string) => nodeLookup.get(id)?.internals.handleBounds !== undefined,
+      pinned: (id: string) => id === focused,
+    };
+    return shareOut(nodes, edges, windows.drawing, windows.holding, rules, lastShare.current);
   }, [nodes, edges, windows, store]);
+  lastShare.current = share;
 
   const offWindow = useSteady(share.offWindow, sameSet);
   const kept = useSteady(share.kept, sameList);

@@ -41,6 +41,26 @@ describe('what the canvas holds and draws', () => {
   });
 });
 
+describe('a drag step', () => {
+  // Nodes in a row, linked one to the next: the first few in the view, most of them far beyond it.
+  const row = Array.from({ length: 50 }, (_, index) => at(`n${index}`, index * 200));
+  const links = row.slice(1).map((node, index) => link(row[index].id, node.id));
+
+  it('gives back the lists that stay the same as they were, and new ones where the moved node changes them', () => {
+    const before = shareOut(row, links, drawing, holding, known);
+    const step = row.map((node) => (node.id === 'n2' ? { ...node, position: { x: 415, y: 0 }, dragging: true } : node));
+    const after = shareOut(step, links, drawing, holding, known, before);
+    expect(after.kept).toBe(before.kept);
+    expect(after.edges).toBe(before.edges);
+    expect(after.offWindow).toBe(before.offWindow);
+    expect(after.held).not.toBe(before.held);
+    expect(after.held).toEqual(shareOut(step, links, drawing, holding, known).held);
+    // Dropped far out, where only its links hold it: the lists are those worked out afresh.
+    const far = step.map((node) => (node.id === 'n2' ? { ...node, position: { x: 5000, y: 5000 }, dragging: false } : node));
+    expect(shareOut(far, links, drawing, holding, known, after)).toEqual(shareOut(far, links, drawing, holding, known));
+  });
+});
+
 describe('when the windows move', () => {
   it.each([
     ['the same view', view, true],

@@ -13,6 +13,7 @@
 // few hundred each node is drawn light (its card, colour, icon and title, see
 // app/styles.css) and the links by one light layer; a small graph is drawn in
 // full at every zoom.
+import { nodeById } from '../../graph/graphIndex';
 import type { Viewport } from '../viewport/wheelZoom';
 
 export interface Box {
@@ -110,11 +111,38 @@ export interface Share<N, E> {
 }
 
 /**
+ * Gathers a list that is often the same as last time: while every item is
+ * the one `previous` has at that place, nothing new is made, and the result
+ * is `previous` itself. A drag step at thousands of nodes thus makes no new
+ * lists of the nodes it did not move.
+ */
+function steadyList<T>(previous: readonly T[] | undefined) {
+  let made: T[] | null = null;
+  let count = 0;
+  return {
+    push(item: T) {
+      if (made) made.push(item);
+      else if (previous?.[count] !== item) {
+        made = previous ? previous.slice(0, count) : [];
+        made.push(item);
+      }
+      count += 1;
+    },
+    list(): T[] {
+      if (made) return made;
+      if (previous && previous.length === count) return previous as T[];
+      return previous ? previous.slice(0, count) : [];
+    },
+  };
+}
+
+/**
  * Which nodes and links the canvas holds and draws, for the drawing window
  * `drawing` and the wider holding window `holding`. A node without a size (new,
  * never measured) is held and drawn, so the canvas can measure it; so is a node
  * being dragged. A held node is left out of the drawing only once the canvas
- * knows its handles, which it must to draw its links.
+ * knows its handles, which it must to draw its links. Lists equal to those of
+ * `previous` are given back as they were.
  */
 export function shareOut<N extends PlacedNode & { selected?: boolean }, E extends LinkLike>(
   nodes: readonly N[],
@@ -122,19 +150,19 @@ export function shareOut<N extends PlacedNode & { selected?: boolean }, E extend
   drawing: Box,
   holding: Box,
   rules: ShareRules,
+  previous?: Share<N, E>,
 ): Share<N, E> {
-  const byId = new Map<string, N>();
-  for (const node of nodes) byId.set(node.id, node);
   const linked = new Set<string>();
-  const drawnEdges = edges.filter((edge) => {
-    const source = byId.get(edge.source);
-    const target = byId.get(edge.target);
-    if (!source || !target || !spanMeets(source, target, drawing)) return false;
+  const drawnEdges = steadyList(previous?.edges);
+  for (const edge of edges) {
+    const source = nodeById(nodes, edge.source);
+    const target = nodeById(nodes, edge.target);
+    if (!source || !target || !spanMeets(source, target, drawing)) continue;
     linked.add(edge.source).add(edge.target);
-    return true;
-  });
-  const held: N[] = [];
-  const kept: N[] = [];
+    drawnEdges.push(edge);
+  }
+  const held = steadyList(previous?.held);
+  const kept = steadyList(previous?.kept);
   const offWindow = new Set<string>();
   for (const node of nodes) {
     const sized = hasSize(node);
@@ -146,7 +174,7 @@ export function shareOut<N extends PlacedNode & { selected?: boolean }, E extend
       kept.push(node);
     }
   }
-  return { held, offWindow, kept, edges: drawnEdges };
+  return { held: held.list(), offWindow: previous && sameSet(offWindow, previous.offWindow) ? previous.offWindow : offWindow, kept: kept.list(), edges: drawnEdges.list() };
 }
 
 /** How many nodes meet the view. */
