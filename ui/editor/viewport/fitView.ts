@@ -26,12 +26,15 @@ export function graphBounds(nodes: readonly GraphNode[]): Bounds | null {
   let top = Infinity;
   let right = -Infinity;
   let bottom = -Infinity;
+  // Read in place, not through nodeSize: this runs over every node on each drag step.
   for (const node of nodes) {
-    const { width, height } = nodeSize(node);
-    left = Math.min(left, node.position.x);
-    top = Math.min(top, node.position.y);
-    right = Math.max(right, node.position.x + width);
-    bottom = Math.max(bottom, node.position.y + height);
+    const { x, y } = node.position;
+    const width = node.measured?.width ?? node.width ?? UNMEASURED_NODE_SIZE.width;
+    const height = node.measured?.height ?? node.height ?? UNMEASURED_NODE_SIZE.height;
+    if (x < left) left = x;
+    if (y < top) top = y;
+    if (x + width > right) right = x + width;
+    if (y + height > bottom) bottom = y + height;
   }
   return { x: left, y: top, width: right - left, height: bottom - top };
 }
