@@ -3,11 +3,14 @@
 // whole graph, on each store change.
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 
-const incomingByList = new WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>();
-const outgoingByList = new WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>();
-const none: readonly GraphEdge[] = [];
+/** What a lookup of links needs of a link. */
+type Link = Pick<GraphEdge, 'source' | 'target'>;
 
-function edgesByEnd(cache: WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]>>, edges: readonly GraphEdge[], end: 'source' | 'target') {
+const incomingByList = new WeakMap<readonly Link[], Map<string, Link[]>>();
+const outgoingByList = new WeakMap<readonly Link[], Map<string, Link[]>>();
+const none: readonly Link[] = [];
+
+function edgesByEnd(cache: WeakMap<readonly Link[], Map<string, Link[]>>, edges: readonly Link[], end: 'source' | 'target') {
   let index = cache.get(edges);
   if (!index) {
     index = new Map();
@@ -22,13 +25,13 @@ function edgesByEnd(cache: WeakMap<readonly GraphEdge[], Map<string, GraphEdge[]
 }
 
 /** The links that end at `nodeId`, in their order in the list. */
-export function incomingEdges(edges: readonly GraphEdge[], nodeId: string): readonly GraphEdge[] {
-  return edgesByEnd(incomingByList, edges, 'target').get(nodeId) ?? none;
+export function incomingEdges<E extends Link = GraphEdge>(edges: readonly E[], nodeId: string): readonly E[] {
+  return (edgesByEnd(incomingByList, edges, 'target').get(nodeId) ?? none) as readonly E[];
 }
 
 /** The links that leave `nodeId`, in their order in the list. */
-export function outgoingEdges(edges: readonly GraphEdge[], nodeId: string): readonly GraphEdge[] {
-  return edgesByEnd(outgoingByList, edges, 'source').get(nodeId) ?? none;
+export function outgoingEdges<E extends Link = GraphEdge>(edges: readonly E[], nodeId: string): readonly E[] {
+  return (edgesByEnd(outgoingByList, edges, 'source').get(nodeId) ?? none) as readonly E[];
 }
 
 // Where each node stood in the list the positions were last read from. A

@@ -41,15 +41,35 @@ function createMarker<M>(has: (node: GraphNode, mark: M) => boolean, withMark: (
   };
 }
 
-/** Nodes whose `selected` mark follows `selectedIds`. */
+/**
+ * Nodes whose `selected` mark follows `selectedIds`. With the same selection
+ * and a list that changed in a few nodes (a drag step), only those are looked
+ * at again.
+ */
 export function createHighlighter() {
   const mark = createMarker<boolean>(
     (node, wanted) => (node.selected ?? false) === wanted,
     (node, wanted) => ({ ...node, selected: wanted }),
   );
+  let last: { nodes: readonly GraphNode[]; selectedIds: readonly string[]; chosen: ReadonlySet<string>; shown: GraphNode[] } | null = null;
+  const following = (nodes: readonly GraphNode[], selectedIds: readonly string[]): GraphNode[] | null => {
+    if (!last || last.selectedIds !== selectedIds || last.nodes.length !== nodes.length) return null;
+    let shown: GraphNode[] | null = null;
+    for (let index = 0; index < nodes.length; index += 1) {
+      const node = nodes[index];
+      if (node === last.nodes[index]) continue;
+      if (node.id !== last.nodes[index].id) return null;
+      shown ??= last.shown.slice();
+      shown[index] = mark(node, last.chosen.has(node.id));
+    }
+    return shown ?? last.shown;
+  };
   return (nodes: readonly GraphNode[], selectedIds: readonly string[]): GraphNode[] => {
-    const chosen = new Set(selectedIds);
-    return nodes.map((node) => mark(node, chosen.has(node.id)));
+    const followed = following(nodes, selectedIds);
+    const chosen = followed && last ? last.chosen : new Set(selectedIds);
+    const shown = followed ?? nodes.map((node) => mark(node, chosen.has(node.id)));
+    last = { nodes, selectedIds, chosen, shown };
+    return shown;
   };
 }
 

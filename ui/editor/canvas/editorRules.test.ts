@@ -60,6 +60,22 @@ describe('the displayed graph', () => {
     expect(second[1]).toBe(first[1]);
     expect(highlight([stale, plain], ['a'])[0]).toBe(stale);
   });
+
+  it('after a drag step with the same selection, marks the moved node as the whole list would', () => {
+    const highlight = createHighlighter();
+    const selection = ['b'];
+    const nodes = [node('a'), node('b'), node('c')];
+    const first = highlight(nodes, selection);
+    const stepped = [nodes[0], { ...nodes[1], position: { x: 99, y: 0 }, selected: false }, nodes[2]];
+    const second = highlight(stepped, selection);
+    expect(second).toEqual(createHighlighter()(stepped, selection));
+    expect(second[1].selected).toBe(true);
+    expect(second[0]).toBe(first[0]);
+    // The same list again: the same drawing.
+    expect(highlight([...stepped], selection)).toBe(second);
+    // Reordered: looked at afresh.
+    expect(highlight([stepped[2], stepped[0], stepped[1]], selection).map((shown) => Boolean(shown.selected))).toEqual([false, false, true]);
+  });
 });
 
 describe('node search', () => {

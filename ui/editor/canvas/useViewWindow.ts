@@ -13,12 +13,11 @@ import {
   grown,
   sameList,
   sameSet,
-  shareOut,
   viewBox,
   windowServes,
   type Box,
-  type Share,
 } from './viewWindow';
+import { shareOut, type Share } from './viewShare';
 import type { Viewport } from '../viewport/wheelZoom';
 
 export interface ViewWindow {

@@ -1,6 +1,7 @@
 // What the canvas holds and draws around the view, and when it draws light.
 import { describe, expect, it } from 'vitest';
-import { FULL_BELOW, LIGHT_ABOVE, drawsLight, grown, shareOut, viewBox, windowServes, type PlacedNode, type ShareRules } from './viewWindow';
+import { FULL_BELOW, LIGHT_ABOVE, drawsLight, grown, viewBox, windowServes, type PlacedNode } from './viewWindow';
+import { shareOut, type ShareRules } from './viewShare';
 
 const SIZE = { width: 100, height: 100 };
 type Node = PlacedNode & { selected?: boolean };
@@ -58,6 +59,59 @@ describe('a drag step', () => {
     // Dropped far out, where only its links hold it: the lists are those worked out afresh.
     const far = step.map((node) => (node.id === 'n2' ? { ...node, position: { x: 5000, y: 5000 }, dragging: false } : node));
     expect(shareOut(far, links, drawing, holding, known, after)).toEqual(shareOut(far, links, drawing, holding, known));
+  });
+});
+
+describe('a share followed on from the last one', () => {
+  // A seeded walk: nodes on a grid, linked in rows and some far apart; at each
+  // step a few nodes move, are picked up or dropped, selected or let go.
+  function* walk(seed: number) {
+    let state = seed;
+    const random = () => ((state = (state * 1103515245 + 12345) % 2147483648) / 2147483648);
+    let nodes: Node[] = Array.from({ length: 120 }, (_, index) => at(`n${index}`, (index % 12) * 400 - 1500, { position: { x: (index % 12) * 400 - 1500, y: Math.floor(index / 12) * 300 - 1000 } }));
+    const links = [
+      ...nodes.slice(1).filter((_, index) => (index + 1) % 12 !== 0).map((node, index) => link(nodes[index].id, node.id)),
+      ...Array.from({ length: 15 }, (_, index) => link(`n${index * 7}`, `n${119 - index * 5}`)),
+    ];
+    for (let step = 0; step < 300; step += 1) {
+      const moves = 1 + Math.floor(random() * 3);
+      nodes = nodes.slice();
+      for (let move = 0; move < moves; move += 1) {
+        const index = Math.floor(random() * nodes.length);
+        const node = nodes[index];
+        const roll = random();
+        nodes[index] =
+          roll < 0.7
+            ? { ...node, position: { x: node.position.x + (random() - 0.5) * 3000, y: node.position.y + (random() - 0.5) * 2000 }, dragging: random() < 0.8 }
+            : roll < 0.9
+              ? { ...node, selected: !node.selected }
+              : { ...node, dragging: false };
+      }
+      yield { nodes, links };
+    }
+  }
+
+  it.each([1, 2, 3])('gives what working it out afresh gives, step after step (walk %i)', (seed) => {
+    let share: ReturnType<typeof shareOut<Node, ReturnType<typeof link>>> | undefined;
+    for (const { nodes, links } of walk(seed)) {
+      share = shareOut(nodes, links, drawing, holding, known, share);
+      const fresh = shareOut(nodes, links, drawing, holding, known);
+      expect(share.held).toEqual(fresh.held);
+      expect(share.kept).toEqual(fresh.kept);
+      expect([...share.offWindow].sort()).toEqual([...fresh.offWindow].sort());
+      expect(share.edges).toEqual(fresh.edges);
+    }
+  });
+
+  it('works the share out afresh when the windows or the links change, or a node is added', () => {
+    const row = Array.from({ length: 10 }, (_, index) => at(`n${index}`, index * 300));
+    const links = [link('n0', 'n9')];
+    const first = shareOut(row, links, drawing, holding, known);
+    const further = grown(drawing, 1);
+    expect(shareOut(row, links, further, holding, known, first)).toEqual(shareOut(row, links, further, holding, known));
+    expect(shareOut(row, [], drawing, holding, known, first).edges).toEqual([]);
+    const added = [...row, at('new', 100, { measured: undefined })];
+    expect(shareOut(added, links, drawing, holding, known, first).held).toContain(added[10]);
   });
 });
 

@@ -13,7 +13,6 @@
 // few hundred each node is drawn light (its card, colour, icon and title, see
 // app/styles.css) and the links by one light layer; a small graph is drawn in
 // full at every zoom.
-import { nodeById } from '../../graph/graphIndex';
 import type { Viewport } from '../viewport/wheelZoom';
 
 export interface Box {
@@ -70,15 +69,15 @@ export interface PlacedNode {
   dragging?: boolean;
 }
 
-function nodeMeets(node: PlacedNode, box: Box): boolean {
+export function nodeMeets(node: PlacedNode, box: Box): boolean {
   const { x, y } = node.position;
   return x < box.x + box.width && box.x < x + (node.measured?.width ?? 0) && y < box.y + box.height && box.y < y + (node.measured?.height ?? 0);
 }
 
-const hasSize = (node: PlacedNode) => (node.measured?.width ?? 0) > 0 && (node.measured?.height ?? 0) > 0;
+export const hasSize = (node: PlacedNode) => (node.measured?.width ?? 0) > 0 && (node.measured?.height ?? 0) > 0;
 
 /** Whether the span of a link (the box around both its nodes) meets the box. */
-function spanMeets(source: PlacedNode, target: PlacedNode, box: Box): boolean {
+export function spanMeets(source: PlacedNode, target: PlacedNode, box: Box): boolean {
   const left = Math.min(source.position.x, target.position.x);
   const top = Math.min(source.position.y, target.position.y);
   const right = Math.max(source.position.x + (source.measured?.width ?? 0), target.position.x + (target.measured?.width ?? 0));
@@ -90,91 +89,6 @@ export interface LinkLike {
   id: string;
   source: string;
   target: string;
-}
-
-export interface ShareRules {
-  /** Whether the canvas knows where the node's handles are now (its links can be drawn). */
-  handlesKnown(id: string): boolean;
-  /** Nodes drawn wherever they are (holding the focus). */
-  pinned(id: string): boolean;
-}
-
-export interface Share<N, E> {
-  /** The nodes to hand the canvas. */
-  held: N[];
-  /** Of those, the ones left out of the drawing. */
-  offWindow: Set<string>;
-  /** The nodes the canvas does not hold. */
-  kept: N[];
-  /** The links to hand the canvas. */
-  edges: E[];
-}
-
-/**
- * Gathers a list that is often the same as last time: while every item is
- * the one `previous` has at that place, nothing new is made, and the result
- * is `previous` itself. A drag step at thousands of nodes thus makes no new
- * lists of the nodes it did not move.
- */
-function steadyList<T>(previous: readonly T[] | undefined) {
-  let made: T[] | null = null;
-  let count = 0;
-  return {
-    push(item: T) {
-      if (made) made.push(item);
-      else if (previous?.[count] !== item) {
-        made = previous ? previous.slice(0, count) : [];
-        made.push(item);
-      }
-      count += 1;
-    },
-    list(): T[] {
-      if (made) return made;
-      if (previous && previous.length === count) return previous as T[];
-      return previous ? previous.slice(0, count) : [];
-    },
-  };
-}
-
-/**
- * Which nodes and links the canvas holds and draws, for the drawing window
- * `drawing` and the wider holding window `holding`. A node without a size (new,
- * never measured) is held and drawn, so the canvas can measure it; so is a node
- * being dragged. A held node is left out of the drawing only once the canvas
- * knows its handles, which it must to draw its links. Lists equal to those of
- * `previous` are given back as they were.
- */
-export function shareOut<N extends PlacedNode & { selected?: boolean }, E extends LinkLike>(
-  nodes: readonly N[],
-  edges: readonly E[],
-  drawing: Box,
-  holding: Box,
-  rules: ShareRules,
-  previous?: Share<N, E>,
-): Share<N, E> {
-  const linked = new Set<string>();
-  const drawnEdges = steadyList(previous?.edges);
-  for (const edge of edges) {
-    const source = nodeById(nodes, edge.source);
-    const target = nodeById(nodes, edge.target);
-    if (!source || !target || !spanMeets(source, target, drawing)) continue;
-    linked.add(edge.source).add(edge.target);
-    drawnEdges.push(edge);
-  }
-  const held = steadyList(previous?.held);
-  const kept = steadyList(previous?.kept);
-  const offWindow = new Set<string>();
-  for (const node of nodes) {
-    const sized = hasSize(node);
-    const drawn = !sized || node.dragging === true || rules.pinned(node.id) || nodeMeets(node, drawing);
-    if (drawn || linked.has(node.id) || node.selected || nodeMeets(node, holding)) {
-      held.push(node);
-      if (!drawn && rules.handlesKnown(node.id)) offWindow.add(node.id);
-    } else {
-      kept.push(node);
-    }
-  }
-  return { held: held.list(), offWindow: previous && sameSet(offWindow, previous.offWindow) ? previous.offWindow : offWindow, kept: kept.list(), edges: drawnEdges.list() };
 }
 
 /** How many nodes meet the view. */
@@ -191,7 +105,7 @@ export function drawsLight(drawnLight: boolean, onScreen: number): boolean {
 
 /** Same members in the same order. */
 export function sameList<T>(a: readonly T[], b: readonly T[]): boolean {
-  return a.length === b.length && a.every((item, index) => item === b[index]);
+  return a === b || (a.length === b.length && a.every((item, index) => item === b[index]));
 }
 
 export function sameSet<T>(a: ReadonlySet<T>, b: ReadonlySet<T>): boolean {
