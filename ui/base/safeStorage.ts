@@ -129,9 +129,10 @@ export function safeJsonStorage<S>(options: SafeJsonStorageOptions<S> = {}): Per
         text = JSON.stringify(value);
       } catch (error) {
         console.error(`无法序列化 ${key}，未写入本地存储:`, error);
-        return;
+        return false;
       }
-      strings.setItem(key, text);
+      // Whether the write was kept, for a caller that needs to know.
+      return strings.setItem(key, text);
     },
     removeItem(key) {
       strings.removeItem(key);

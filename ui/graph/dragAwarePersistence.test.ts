@@ -46,4 +46,27 @@ describe('graph writes during a drag', () => {
     deferred.flush();
     expect(writes).toEqual([5, 6]);
   });
+
+  it('writes nothing for a change that leaves the saved graph as it was, and tries a refused write again', () => {
+    const { writes, storage } = recorder();
+    let refuse = false;
+    const refusing: PersistStorage<State> = { ...storage, setItem: (name, written) => (refuse ? false : storage.setItem(name, written)) };
+    const deferred = deferWritesWhileDragging(refusing, 250);
+    const graph = value(7);
+    deferred.setItem('k', graph);
+    // The selection or the undo history changed: the store hands over the same lists.
+    deferred.setItem('k', { state: { ...graph.state }, version: 1 });
+    expect(writes).toEqual([7]);
+    // Cleared and written again, or written under another version: written.
+    deferred.removeItem('k');
+    deferred.setItem('k', graph);
+    deferred.setItem('k', { ...graph, version: 2 });
+    expect(writes).toEqual([7, 7, 7]);
+    refuse = true;
+    const bigger = value(8);
+    deferred.setItem('k', bigger);
+    refuse = false;
+    deferred.setItem('k', { state: { ...bigger.state }, version: 1 });
+    expect(writes).toEqual([7, 7, 7, 8]);
+  });
 });

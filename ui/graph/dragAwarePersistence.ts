@@ -3,7 +3,9 @@
 // two each time. While a node is being dragged the write is deferred and
 // coalesced (at most one every 5 s, so only a long drag is saved midway), so
 // drag steps do not stall on it; the drop, and every other change, is written
-// at once, and a pending write is flushed when the page goes away.
+// at once, and a pending write is flushed when the page goes away. A write of
+// the graph already written (the store changed only its selection or its undo
+// history, which are not saved) is skipped.
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
 import type { GraphNode } from '../base/graphTypes';
 
@@ -15,6 +17,20 @@ export function deferWritesWhileDragging<S extends { nodes: GraphNode[] }>(
 ): PersistStorage<S> & { flush(): void } {
   let pending: { name: string; value: StorageValue<S> } | null = null;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  // What was last handed to the storage, under its name.
+  let written: { name: string; value: StorageValue<S> } | null = null;
+  const alreadyWritten = (name: string, value: StorageValue<S>) =>
+    written !== null &&
+    written.name === name &&
+    written.value.version === value.version &&
+    Object.keys(value.state).length === Object.keys(written.value.state).length &&
+    Object.entries(value.state).every(([key, part]) => (written?.value.state as Record<string, unknown>)[key] === part);
+  const write = (name: string, value: StorageValue<S>) => {
+    const kept = storage.setItem(name, value);
+    // A write the storage refused (full) is tried again with the next change, whatever it is.
+    written = kept === false ? null : { name, value };
+    return kept;
+  };
 
   const cancel = () => {
     if (timer !== undefined) clearTimeout(timer);
@@ -22,9 +38,9 @@ export function deferWritesWhileDragging<S extends { nodes: GraphNode[] }>(
     pending = null;
   };
   const flush = () => {
-    const write = pending;
+    const due = pending;
     cancel();
-    if (write) void storage.setItem(write.name, write.value);
+    if (due) void write(due.name, due.value);
   };
   if (typeof window !== 'undefined') {
     window.addEventListener('pagehide', flush);
@@ -35,6 +51,7 @@ export function deferWritesWhileDragging<S extends { nodes: GraphNode[] }>(
     getItem: (name) => storage.getItem(name),
     removeItem: (name) => {
       cancel();
+      written = null;
       return storage.removeItem(name);
     },
     setItem: (name, value) => {
@@ -44,7 +61,8 @@ export function deferWritesWhileDragging<S extends { nodes: GraphNode[] }>(
         return;
       }
       cancel();
-      return storage.setItem(name, value);
+      if (alreadyWritten(name, value)) return;
+      return write(name, value);
     },
     flush,
   };
