@@ -12,7 +12,19 @@ import { FlowEditor } from './FlowEditor';
 import { installFlowDomStubs } from '../../test/flowTestHarness';
 import type { WorkspacePanels } from './WorkspaceButtons';
 
-const counts = vi.hoisted(() => ({ links: new Map<string, number>(), layer: 0, dashboard: 0 }));
+const counts = vi.hoisted(() => ({ links: new Map<string, number>(), layer: 0, dashboard: 0, placed: 0 }));
+
+// Each look at where a node stands against the canvas's windows, counted.
+vi.mock('./viewWindow', async (importOriginal) => {
+  const original = await importOriginal<typeof import('./viewWindow')>();
+  return {
+    ...original,
+    nodeMeets: (...args: Parameters<typeof original.nodeMeets>) => {
+      counts.placed += 1;
+      return original.nodeMeets(...args);
+    },
+  };
+});
 
 // The real link view, with each draw of it counted.
 vi.mock('./edgeTypeRegistry', async () => {
@@ -146,7 +158,7 @@ describe('the flow editor on a large graph close in', () => {
     return { nodes, edges };
   };
 
-  it('a drag step hands the canvas one list of the nodes around the view, and only those and their links are drawn', async () => {
+  it('a drag step hands the canvas one list of the nodes around the view, looks only at the moved node, and draws only those and their links', async () => {
     const graph = large();
     useCanvasStore.setState({ nodes: graph.nodes, edges: graph.edges });
     // Start from the canvas's first view, not one an earlier test left.
@@ -171,6 +183,7 @@ describe('the flow editor on a large graph close in', () => {
     const setNodes = store.getState().setNodes;
     act(() => store.setState({ setNodes: (nodes: Node[]) => (handed.push(nodes.map((shown) => shown.id)), setNodes(nodes)) }));
     counts.links.clear();
+    counts.placed = 0;
 
     drag(['n41'], 5);
 
@@ -186,5 +199,7 @@ describe('the flow editor on a large graph close in', () => {
     expect(document.querySelectorAll('.react-flow__edge').length).toBeLessThan(40);
     // The links drawn again during the drag are the dragged node's own.
     expect([...counts.links.keys()].sort()).toEqual(['n40-n41', 'n41-n42']);
+    // Which nodes the canvas holds was followed from the moved node and its neighbours, not worked out over the graph.
+    expect(counts.placed).toBeLessThan(5 * 10);
   }, 90_000);
 });
