@@ -12,6 +12,12 @@
 // Then it opens the program on saved graphs (500 text inputs, 1,000 and 2,000 mixed
 // nodes, never drawn before), lets it fit, zooms to the minimum and back, pans,
 // and reports whether the page survived.
+// SCENARIOS=threshold instead measures the light drawing's threshold: on a
+// 480-node graph opened whole (drawn light), the view zooms in a step at a
+// time until few nodes are on screen (drawn in full), then back out; at each
+// step, the nodes on screen, how they are drawn and the pan and drag frames.
+// On the way in and on the way out the same views are drawn light and in full
+// where the count lies between the two bounds, so both can be compared there.
 // Run after scripts/build.sh:  node bench/canvas-real.mjs
 //   SIZES=10,300 STEPS=120 STABILITY=0 to narrow it down; SEQUENCE=1 measures
 //   every size one after another in the same program (the page reloaded in one
@@ -420,7 +426,7 @@ function stageLine(label, measured) {
   return `  ${label.padEnd(30)} frame ${frame.toFixed(1).padStart(5)} = handler ${handler.toFixed(1).padStart(4)} + after it ${after.toFixed(1).padStart(5)} + style/layout ${layout.toFixed(1).padStart(5)} + rest ${rest.toFixed(1).padStart(5)}`;
 }
 
-const rows = { fitted: [], readable: [], profile: [] };
+const rows = { fitted: [], readable: [], profile: [], threshold: [] };
 
 /** The fitted scenario: the graph opened whole; pan and drag one node. */
 async function measureFitted(desktop, count, sizesByType, floor) {
@@ -470,6 +476,51 @@ async function measureReadable(desktop, count, sizesByType, floor) {
   console.error(rows.readable.at(-1));
 }
 
+// In the page: how many nodes the view shows, and whether they are drawn light.
+const ON_SCREEN_SCRIPT = `
+  const pane = document.querySelector('.react-flow__pane').getBoundingClientRect();
+  const onScreen = Array.from(document.querySelectorAll('.react-flow__node')).filter((node) => {
+    if (getComputedStyle(node).display === 'none') return false;
+    const box = node.getBoundingClientRect();
+    return box.right > pane.left && box.bottom > pane.top && box.left < pane.right && box.top < pane.bottom;
+  }).length;
+  return { onScreen, light: !!document.querySelector('.lumen-drawn-light') };`;
+
+/** The threshold scenario: the frames at each zoom step in and back out, drawn light or in full. */
+async function measureThreshold(desktop, sizesByType, floor) {
+  const { driver } = desktop;
+  const graph = asSaved(gridGraph(480, { columns: 32, gapX: 420, gapY: 680 }), sizesByType);
+  await loadGraph(desktop, graph);
+  const measure = async (way) => {
+    const zoom = await zoomOf(driver);
+    const { onScreen, light } = await driver.executeScript(ON_SCREEN_SCRIPT);
+    const loadBefore = loadNow();
+    const pan = await frames(driver, 'pan');
+    // A drag step moves the pointer past a step of the canvas's 15-px grid at this zoom.
+    const drag = await frames(driver, 'drag', { stride: Math.max(3, Math.ceil(15 * zoom) + 1), swing: 15 });
+    rows.threshold.push(
+      `${way.padEnd(4)} ${zoom.toFixed(2)} ${String(onScreen).padStart(5)}  ${(light ? 'light' : 'full').padEnd(5)} | ${cell(pan, floor)} | ${drag.error ? '(no node to drag)'.padEnd(30) : cell(drag, floor)}| ${loadBefore}-${loadNow()}`,
+    );
+    console.error(rows.threshold.at(-1));
+    return onScreen;
+  };
+  const zoomStep = async (name) => {
+    await key(driver, name);
+    await driver.executeAsyncScript(SETTLED_SCRIPT);
+  };
+  let steps = 0;
+  let onScreen = await measure('in');
+  while (steps < 12 && onScreen >= 60) {
+    await zoomStep('+');
+    steps += 1;
+    onScreen = await measure('in');
+  }
+  for (; steps > 0; steps -= 1) {
+    await zoomStep('-');
+    await measure('out');
+  }
+}
+
 /** Both scenarios of one size, against the floor of the same program. */
 async function measureSize(desktop, count, sizesByType, floor) {
   if (SCENARIOS.includes('fitted')) await measureFitted(desktop, count, sizesByType, floor);
@@ -479,20 +530,33 @@ async function measureSize(desktop, count, sizesByType, floor) {
 console.log(`canvas in the real program: ${STEPS} events per measurement, one per animation frame; WebKitGTK, default compositing, Xvfb`);
 console.log(SEQUENCE ? 'every size in one program, one after another\n' : 'each size in a program of its own, with its own floor\n');
 let sizesByType = null;
+// Whether any scenario is measured per graph size (the threshold's has a graph of its own).
+const bySize = SCENARIOS.some((scenario) => scenario !== 'threshold');
 if (SEQUENCE) {
   const desktop = new Desktop();
   try {
     const driver = await startProgram(desktop);
     sizesByType = await measuredSizes(desktop);
     const floor = stats((await frames(driver, 'floor')).frames);
-    for (const count of sizes) await measureSize(desktop, count, sizesByType, floor);
+    if (SCENARIOS.includes('threshold')) await measureThreshold(desktop, sizesByType, floor);
+    for (const count of bySize ? sizes : []) await measureSize(desktop, count, sizesByType, floor);
     const after = stats((await frames(driver, 'floor')).frames);
     console.log(`floor again at the end: p50 ${after.p50.toFixed(1)} / p95 ${after.p95.toFixed(1)} ms (load ${loadNow()})\n`);
   } finally {
     await desktop.dispose();
   }
 } else {
-  for (const count of sizes) {
+  if (SCENARIOS.includes('threshold')) {
+    const desktop = new Desktop();
+    try {
+      const driver = await startProgram(desktop);
+      sizesByType = await measuredSizes(desktop);
+      await measureThreshold(desktop, sizesByType, stats((await frames(driver, 'floor')).frames));
+    } finally {
+      await desktop.dispose();
+    }
+  }
+  for (const count of bySize ? sizes : []) {
     // A new program, home and display for each size.
     const desktop = new Desktop();
     try {
@@ -516,6 +580,12 @@ if (rows.readable.length) {
   console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view on the graph's first rows):`);
   console.log(`nodes  zoom  on screen | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | drag ${GROUP} selected (x floor)  | handler p95 pan/drag/group ms | load 1 min`);
   for (const row of rows.readable) console.log(row);
+  console.log('');
+}
+if (rows.threshold.length) {
+  console.log('the light drawing\'s threshold (480 nodes, 420 x 680 px apart; zoomed in a step at a time from the whole graph, then back out):');
+  console.log('way  zoom on screen drawn | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | load 1 min');
+  for (const row of rows.threshold) console.log(row);
   console.log('');
 }
 if (rows.profile.length) {

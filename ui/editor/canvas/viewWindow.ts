@@ -31,12 +31,15 @@ export const WINDOW_SLACK = 0.1;
 /**
  * Nodes on screen beyond which they are drawn light, and below which in full
  * again (apart, so a view near the line does not switch on every step).
- * Measured in the real program: drawn in full, a pan or drag frame stays at
- * the display's rate up to some 150 nodes on screen and costs a frame more
- * from about 250.
+ * Measured in the real program (bench/canvas-real.mjs, SCENARIOS=threshold):
+ * drawn in full, a pan or drag frame takes some 1.5 display frames with 60 to
+ * 110 nodes on screen and 1.7 with 160, its slowest frames near two; drawn
+ * light, 1.1 to 1.3 whatever the count. The line lies where the full drawing's
+ * slowest frames come near two display frames; fewer nodes, small graphs
+ * fitted among them, are drawn in full, with every control and link to hand.
  */
-export const LIGHT_ABOVE = 200;
-export const FULL_BELOW = 160;
+export const LIGHT_ABOVE = 100;
+export const FULL_BELOW = 80;
 
 /** The part of the canvas a view of width × height shows at `viewport`. */
 export function viewBox(viewport: Viewport, width: number, height: number): Box {
