@@ -22,7 +22,8 @@
 //   SIZES=10,300 STEPS=120 STABILITY=0 to narrow it down; SEQUENCE=1 measures
 //   every size one after another in the same program (the page reloaded in one
 //   web process), as earlier figures were taken. PROFILE=1 adds each
-//   measurement's time per stage of a frame (see FRAMES_SCRIPT).
+//   measurement's time per stage of a frame (see FRAMES_SCRIPT). VIEW=middle
+//   puts the zoom-1 view in the middle of the graph instead of on its first rows.
 import { canvasRecord, gridGraph } from '../ui/test/e2e/graphFixtures.mjs';
 import { Desktop, waitFor } from '../tests/desktop/harness.mjs';
 import { viewStandsStillScript } from '../ui/test/viewStill.mjs';
@@ -34,6 +35,7 @@ const STABILITY = process.env.STABILITY !== '0';
 const SEQUENCE = process.env.SEQUENCE === '1';
 const PROFILE = process.env.PROFILE === '1';
 const SCENARIOS = (process.env.SCENARIOS ?? 'fitted,readable').split(',');
+const VIEW_IN_MIDDLE = process.env.VIEW === 'middle';
 // Real node views are up to 360 px wide and some 600 px tall: space the grid so they do not overlap.
 const GRID = { columns: 40, gapX: 420, gapY: 680 };
 // The zoom-1 scenario's grid: some 30 nodes in the view at zoom 1, whatever the graph's size.
@@ -451,7 +453,9 @@ async function measureReadable(desktop, count, sizesByType, floor) {
   const graph = asSaved(gridGraph(count, DENSE_GRID), sizesByType);
   await loadGraph(desktop, graph);
   // The fourth node of the fourth row: the view at zoom 1 on it holds the grid's first rows and columns.
-  const centre = graph.nodes[Math.min(count - 1, 3 * DENSE_GRID.columns + 3)];
+  // With VIEW=middle, the node in the middle of the graph, with the graph all around the view.
+  const middle = Math.floor(Math.floor(count / DENSE_GRID.columns) / 2) * DENSE_GRID.columns + DENSE_GRID.columns / 2;
+  const centre = graph.nodes[Math.min(count - 1, VIEW_IN_MIDDLE ? middle : 3 * DENSE_GRID.columns + 3)];
   await driver.executeAsyncScript(JUMP_SCRIPT, centre.id, centre.data.label);
   await driver.executeAsyncScript(SETTLED_SCRIPT);
   await driver.executeAsyncScript(NEAR_LINKS_SCRIPT);
@@ -577,7 +581,7 @@ if (rows.fitted.length) {
   console.log('');
 }
 if (rows.readable.length) {
-  console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view on the graph's first rows):`);
+  console.log(`zoom 1 (${DENSE_GRID.gapX} x ${DENSE_GRID.gapY} px apart, the view ${VIEW_IN_MIDDLE ? 'in the middle of the graph' : "on the graph's first rows"}):`);
   console.log(`nodes  zoom  on screen | floor p50/p95 | pan p50/p95 ms (x floor)      | drag p50/p95 ms (x floor)     | drag ${GROUP} selected (x floor)  | handler p95 pan/drag/group ms | load 1 min`);
   for (const row of rows.readable) console.log(row);
   console.log('');
