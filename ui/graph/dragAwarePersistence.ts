@@ -7,6 +7,7 @@
 // the graph already written (the store changed only its selection or its undo
 // history, which are not saved) is skipped.
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
+import { shallow } from 'zustand/vanilla/shallow';
 import type { GraphNode } from '../base/graphTypes';
 
 export const DRAG_WRITE_INTERVAL_MS = 5000;
@@ -20,11 +21,7 @@ export function deferWritesWhileDragging<S extends { nodes: GraphNode[] }>(
   // What was last handed to the storage, under its name.
   let written: { name: string; value: StorageValue<S> } | null = null;
   const alreadyWritten = (name: string, value: StorageValue<S>) =>
-    written !== null &&
-    written.name === name &&
-    written.value.version === value.version &&
-    Object.keys(value.state).length === Object.keys(written.value.state).length &&
-    Object.entries(value.state).every(([key, part]) => (written?.value.state as Record<string, unknown>)[key] === part);
+    written !== null && written.name === name && written.value.version === value.version && shallow(written.value.state, value.state);
   const write = (name: string, value: StorageValue<S>) => {
     const kept = storage.setItem(name, value);
     // A write the storage refused (full) is tried again with the next change, whatever it is.

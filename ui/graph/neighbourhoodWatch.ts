@@ -10,6 +10,7 @@ import { useStore, type StoreApi } from 'zustand';
 import type { GraphEdge, GraphNode } from '../base/graphTypes';
 import { useCanvasStore, type CanvasState } from './canvasStore';
 import { incomingEdges, outgoingEdges } from './graphIndex';
+import { replacedInPlace } from './listChanges';
 
 type ReadonlyStore<T> = Pick<StoreApi<T>, 'getState' | 'getInitialState' | 'subscribe'>;
 type Listener = () => void;
@@ -19,22 +20,9 @@ let unsubscribeStore: (() => void) | null = null;
 
 /** Ids of the nodes whose objects differ between the two lists (added and removed ones included). */
 export function changedNodeIds(previous: readonly GraphNode[], next: readonly GraphNode[]): Set<string> {
+  const inPlace = replacedInPlace(previous, next);
+  if (inPlace) return new Set(inPlace.map((index) => next[index].id));
   const changed = new Set<string>();
-  if (previous.length === next.length) {
-    let sameOrder = true;
-    for (let index = 0; index < next.length; index += 1) {
-      const before = previous[index];
-      const after = next[index];
-      if (before === after) continue;
-      if (before.id !== after.id) {
-        sameOrder = false;
-        break;
-      }
-      changed.add(after.id);
-    }
-    if (sameOrder) return changed;
-    changed.clear();
-  }
   const previousById = new Map(previous.map((node) => [node.id, node]));
   for (const node of next) {
     if (previousById.get(node.id) !== node) changed.add(node.id);

@@ -2,6 +2,7 @@
 // "node:deleted" announcements until the store's next state replaces them, and
 // with the highlight taken from the store's selection.
 import type { GraphEdge, GraphNode } from '../../base/graphTypes';
+import { replacedInPlace } from '../../graph/listChanges';
 
 export interface DisplayedGraph {
   nodes: GraphNode[];
@@ -52,22 +53,18 @@ export function createHighlighter() {
     (node, wanted) => ({ ...node, selected: wanted }),
   );
   let last: { nodes: readonly GraphNode[]; selectedIds: readonly string[]; chosen: ReadonlySet<string>; shown: GraphNode[] } | null = null;
-  const following = (nodes: readonly GraphNode[], selectedIds: readonly string[]): GraphNode[] | null => {
-    if (!last || last.selectedIds !== selectedIds || last.nodes.length !== nodes.length) return null;
-    let shown: GraphNode[] | null = null;
-    for (let index = 0; index < nodes.length; index += 1) {
-      const node = nodes[index];
-      if (node === last.nodes[index]) continue;
-      if (node.id !== last.nodes[index].id) return null;
-      shown ??= last.shown.slice();
-      shown[index] = mark(node, last.chosen.has(node.id));
-    }
-    return shown ?? last.shown;
-  };
   return (nodes: readonly GraphNode[], selectedIds: readonly string[]): GraphNode[] => {
-    const followed = following(nodes, selectedIds);
-    const chosen = followed && last ? last.chosen : new Set(selectedIds);
-    const shown = followed ?? nodes.map((node) => mark(node, chosen.has(node.id)));
+    const replaced = last?.selectedIds === selectedIds ? replacedInPlace(last.nodes, nodes) : null;
+    let shown: GraphNode[];
+    let chosen: ReadonlySet<string>;
+    if (last && replaced) {
+      ({ chosen, shown } = last);
+      if (replaced.length > 0) shown = shown.slice();
+      for (const index of replaced) shown[index] = mark(nodes[index], chosen.has(nodes[index].id));
+    } else {
+      chosen = new Set(selectedIds);
+      shown = nodes.map((node) => mark(node, chosen.has(node.id)));
+    }
     last = { nodes, selectedIds, chosen, shown };
     return shown;
   };

@@ -3,6 +3,7 @@
 // copies that layer and paints only the moving nodes: at thousands of nodes a
 // repaint then costs the few that move, not the whole graph.
 import type { GraphNode } from '../../base/graphTypes';
+import { replacedInPlace } from '../../graph/listChanges';
 import { nodeKind } from '../../graph/nodeKind';
 import { nodeSize } from '../viewport/fitView';
 
@@ -60,12 +61,9 @@ interface StillLayer {
  * and no other node has started moving.
  */
 function layerServes(layer: StillLayer, nodes: readonly GraphNode[], moving: ReadonlySet<string>): boolean {
-  if (layer.from.length !== nodes.length) return false;
   for (const id of moving) if (!layer.moving.has(id)) return false;
-  for (let index = 0; index < nodes.length; index += 1) {
-    if (nodes[index] !== layer.from[index] && !layer.moving.has(nodes[index].id)) return false;
-  }
-  return true;
+  const replaced = replacedInPlace(layer.from, nodes);
+  return replaced !== null && replaced.every((index) => layer.moving.has(nodes[index].id));
 }
 
 /** A painter for one minimap: call it with a cleared context each time the nodes are to be painted. */

@@ -4,6 +4,7 @@
 // step) is followed from the last share by looking at those nodes and their
 // links only, so a step costs the same at ten thousand nodes as at ten.
 import { incomingEdges, nodeById, outgoingEdges } from '../../graph/graphIndex';
+import { replacedInPlace } from '../../graph/listChanges';
 import { hasSize, nodeMeets, sameSet, spanMeets, type Box, type LinkLike, type PlacedNode } from './viewWindow';
 
 export interface ShareRules {
@@ -131,18 +132,6 @@ function freshShare<N extends PlacedNode & { selected?: boolean }, E extends Lin
   };
 }
 
-/** The nodes whose objects changed since `basis`, or null when the list changed in make-up or in too many nodes to follow. */
-function changedNodes<N extends PlacedNode>(nodes: readonly N[], basis: ShareBasis): N[] | null {
-  if (nodes.length !== basis.nodes.length) return null;
-  const changed: N[] = [];
-  for (let index = 0; index < nodes.length; index += 1) {
-    if (nodes[index] === basis.nodes[index]) continue;
-    if (nodes[index].id !== basis.nodes[index].id || changed.length === FOLLOWED_CHANGES) return null;
-    changed.push(nodes[index]);
-  }
-  return changed;
-}
-
 /** `list` with the changed nodes' new objects in place of the old ones. */
 function withReplaced<N extends PlacedNode>(list: N[], changed: ReadonlyMap<string, N>): N[] {
   let next: N[] | null = null;
@@ -170,7 +159,7 @@ function followedShare<N extends PlacedNode & { selected?: boolean }, E extends 
 ): Share<N, E> | null {
   const basis = previous.basis;
   if (!basis || basis.spent || basis.edges !== edges || basis.drawing !== drawing || basis.holding !== holding) return null;
-  const changed = changedNodes(nodes, basis);
+  const changed = replacedInPlace(basis.nodes, nodes, FOLLOWED_CHANGES)?.map((index) => nodes[index]);
   if (!changed) return null;
   basis.spent = true;
   const { places, drawnLinks, linkCounts } = basis;
