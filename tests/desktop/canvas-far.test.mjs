@@ -56,6 +56,10 @@ describe('far out with the window system mouse', () => {
     // A hand moves in small steps. The first couple of pixels only start the
     // drag (the node follows from there on), then 60 px right and 30 down.
     await pointer('mousemove', '--sync', String(start.x + 2), String(start.y + 1));
+    // On a busy machine the window system may merge that small move into the
+    // next one; the drag would then start at the next, 10 px on. The hand goes
+    // on once the card has been taken up.
+    await waitFor(() => driver.executeScript('return document.querySelector(arguments[0]).classList.contains("dragging")', nodeCss('n7')), { what: 'drag started' });
     for (let step = 1; step <= 6; step += 1) {
       await pointer('mousemove', '--sync', String(start.x + 2 + step * 10), String(start.y + 1 + step * 5));
     }
